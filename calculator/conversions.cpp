@@ -1,0 +1,188 @@
+#include "conversions.h"
+
+#include <charconv>
+#include <cstddef>
+#include <limits>
+#include <system_error>
+
+namespace tallyvane {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Checks the accepted grammar by hand, so that nothing std::from_chars would
+// also take (inf, nan, hexadecimal) slips through. Also works out the decimal
+// order of the first significant digit (0 for units, -1 for tenths), which
+// tells an overflow from an underflow when from_chars finds either.
+bool IsDecimalNumber(std::string_view text, std::int64_t& order) {
+    constexpr std::int64_t kSaturation = 1'000'000'000'000;
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+        ++i;
+    }
+    std::int64_t integerDigits = 0;
+    std::int64_t significantIntegerDigits = 0;
+    for (; i < n && IsDigit(text[i]); ++i) {
+        ++integerDigits;
+        if (significantIntegerDigits > 0 || text[i] != '0') {
+            ++significantIntegerDigits;
+        }
+    }
+    std::int64_t fractionDigits = 0;
+    std::int64_t leadingFractionZeros = 0;
+    bool significantFraction = false;
+    if (i < n && text[i] == '.') {
+        for (++i; i < n && IsDigit(text[i]); ++i) {
+            ++fractionDigits;
+            significantFraction = significantFraction || text[i] != '0';
+            if (!significantFraction) {
+                ++leadingFractionZeros;
+            }
+        }
+    }
+    if (integerDigits + fractionDigits == 0) {
+        return false;
+    }
+    std::int64_t exponent = 0;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) {
+            negativeExponent = text[i] == '-';
+            ++i;
+        }
+        if (i == n || !IsDigit(text[i])) {
+            return false;
+        }
+        for (; i < n && IsDigit(text[i]); ++i) {
+            if (exponent < kSaturation) {
+                exponent = exponent * 10 + (text[i] - '0');
+            }
+        }
+        exponent = negativeExponent ? -exponent : exponent;
+    }
+    order = significantIntegerDigits > 0 ? significantIntegerDigits - 1 + exponent
+                                         : -(leadingFractionZeros + 1) + exponent;
+    return i == n;
+}
+
+} // namespace
+
+double ParseNumber(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && IsBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    std::int64_t order = 0;
+    if (!IsDecimalNumber(text, order)) {
+        throw CalculationError("not a number");
+    }
+    const bool negative = text.front() == '-';
+    if (text.front() == '+') {
+        text.remove_prefix(1); // from_chars takes no plus sign
+    }
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error == std::errc::result_out_of_range) {
+        if (order >= 0) {
+            throw CalculationError("number too large");
+        }
+        // Too small for a double: it is zero as far as any figure goes.
+        return negative ? -0.0 : 0.0;
+    }
+    if (error != std::errc{} || end != text.data() + text.size()) {
+        throw CalculationError("not a number");
+    }
+    return value;
+}
+
+std::int32_t RoundToInteger(double value) {
+    if (!std::isfinite(value)) {
+        throw CalculationError("not a finite number");
+    }
+    // Beyond 2^52 every double is whole; below it, whole + 0.5 is exact, so
+    // the comparisons below decide the rounding without any rounding of
+    // their own and without consulting the current rounding mode.
+    double whole = std::floor(value);
+    if (std::fabs(value) < 0x1p52) {
+        const double half = whole + 0.5;
+        if (value > half || (value == half && std::fmod(whole, 2.0) != 0.0)) {
+            whole += 1.0;
+        }
+    }
+    constexpr double kLowest = static_cast<double>(std::numeric_limits<std::int32_t>::min());
+    constexpr double kHighest = static_cast<double>(std::numeric_limits<std::int32_t>::max());
+    if (whole < kLowest || whole > kHighest) {
+        throw CalculationError("outside the 32-bit range");
+    }
+    return static_cast<std::int32_t>(whole);
+}
+
+double RoundDown(double value) { return std::floor(value); }
+
+std::string IntegerText(std::int32_t value) { return std::to_string(value); }
+
+std::string NumberText(double value) {
+    // Fixed notation with no fraction prints every digit of a whole value,
+    // whatever its size, and ignores the locale.
+    char digits[400];
+    const auto [end, error] =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
+    std::string text(digits, error == std::errc{} ? end : digits);
+    return value < 0.0 ? text : " " + text;
+}
+
+std::string ReplaceText(std::string_view text, std::string_view find,
+                        std::string_view replacement) {
+    constexpr std::size_t kLongestPosition = 32767;
+    if (find.empty() || find.size() > kLongestPosition) {
+        throw CalculationError("unusable search text");
+    }
+    std::string result;
+    result.reserve(text.size());
+    while (!text.empty()) {
+        const std::size_t at = text.find(find);
+        if (at == std::string_view::npos) {
+            result.append(text);
+            break;
+        }
+        if (at + 1 + find.size() > kLongestPosition) {
+            throw CalculationError("text too long to search");
+        }
+        result.append(text.substr(0, at));
+        result.append(replacement);
+        text.remove_prefix(at + find.size());
+    }
+    return result;
+}
+
+namespace {
+
+// Kept apart from FormatDuration so that the magnitude of the lowest 32-bit
+// value still fits.
+std::string DurationText(std::int64_t seconds) {
+    const double hours = RoundDown(static_cast<double>(seconds) / 60.0 / 60.0);
+    const auto minutes = static_cast<std::int64_t>(RoundDown(static_cast<double>(seconds) / 60.0)) % 60;
+    auto twoDigits = [](double value) {
+        return value < 10.0 ? "0" + NumberText(value) : NumberText(value);
+    };
+    return ReplaceText(twoDigits(hours) + ":" + twoDigits(static_cast<double>(minutes)), " ", "");
+}
+
+} // namespace
+
+std::string FormatDuration(std::int32_t seconds) {
+    // Durations are counts of tries or mana times a positive factor and never
+    // negative. Should one be, it reads as a negative duration, rather than
+    // as the stray signs the plain steps would put inside both halves.
+    if (seconds < 0) {
+        return "-" + DurationText(-static_cast<std::int64_t>(seconds));
+    }
+    return DurationText(seconds);
+}
+
+} // namespace tallyvane

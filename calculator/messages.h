@@ -1,0 +1,14 @@
+#pragma once
+
+#include "calculation.h"
+
+namespace tallyvane {
+
+// The texts the user can be shown, word for word as they have always read.
+MessageSpec GeneralError();
+MessageSpec EndSkillTooHigh();
+MessageSpec KnightMagicTooHigh();
+MessageSpec KnightDistanceTooHigh();
+MessageSpec PaladinMagicTooHigh();
+
+} // namespace tallyvane

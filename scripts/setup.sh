@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Tallyvane needs to build and test, and does
+# nothing else when they are all there already.
+set -euo pipefail
+
+packages=(
+    g++ cmake ninja-build pkg-config make
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins fonts-dejavu-core
+    libmpfr-dev libgmp-dev
+    libgtest-dev libgmock-dev libbenchmark-dev
+    clang-format locales
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^ii' ||
+        missing+=("$package")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+    exit 0
+fi
+
+install=(apt-get install -y --no-install-recommends "${missing[@]}")
+if [[ $(id -u) -eq 0 ]]; then
+    sudo=()
+elif command -v sudo >/dev/null && id -nG | grep -qwE 'sudo|admin|wheel'; then
+    sudo=(sudo)
+else
+    echo "Tallyvane needs packages that are not installed. Run as root:" >&2
+    echo "  apt-get update && ${install[*]}" >&2
+    exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" "${install[@]}"
