@@ -57,7 +57,8 @@ void ComputeMagic(const CalculationRequest& request, const VocationProfile& prof
     std::int32_t total = 0;
     CountedLoop(start, end, quiet,
                 [&](double level) { total = CheckedAdd(total, LevelMana(profile, level)); });
-    const std::int32_t regenSeconds = RoundToInteger(profile.regenerationSeconds * static_cast<double>(total));
+    const std::int32_t regenSeconds =
+        RoundToInteger(profile.regenerationSeconds * static_cast<double>(total));
     result.magMana = IntegerText(total) + " Mana";
     result.magDuration = FormatDuration(regenSeconds);
 }
@@ -82,9 +83,8 @@ void ComputeDistance(const CalculationRequest& request, const VocationProfile& p
     const double start = ParseNumber(request.distStart);
     const double end = ParseNumber(request.distEnd) - 1.0;
     std::int32_t tries = 0;
-    CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
-        tries = CheckedAdd(tries, LevelTries(kind, profile, level));
-    });
+    CountedLoop(start, end, QuietTriesThrough(kind, profile),
+                [&](double level) { tries = CheckedAdd(tries, LevelTries(kind, profile, level)); });
     const std::int32_t minSeconds = RoundToInteger(tries * 1.1);
     const std::int32_t maxSeconds = RoundToInteger(29.0 / 30.0 * 2.0 * tries);
     result.minDuration = FormatDuration(minSeconds);

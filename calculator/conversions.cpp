@@ -8,8 +8,12 @@
 namespace tallyvane {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Checks the accepted grammar by hand, so that nothing std::from_chars would
 // also take (inf, nan, hexadecimal) slips through. Also works out the decimal
@@ -122,9 +126,13 @@ std::int32_t RoundToInteger(double value) {
     return static_cast<std::int32_t>(whole);
 }
 
-double RoundDown(double value) { return std::floor(value); }
+double RoundDown(double value) {
+    return std::floor(value);
+}
 
-std::string IntegerText(std::int32_t value) { return std::to_string(value); }
+std::string IntegerText(std::int32_t value) {
+    return std::to_string(value);
+}
 
 std::string NumberText(double value) {
     // Fixed notation with no fraction prints every digit of a whole value,
@@ -166,7 +174,8 @@ namespace {
 // value still fits.
 std::string DurationText(std::int64_t seconds) {
     const double hours = RoundDown(static_cast<double>(seconds) / 60.0 / 60.0);
-    const auto minutes = static_cast<std::int64_t>(RoundDown(static_cast<double>(seconds) / 60.0)) % 60;
+    const auto minutes =
+        static_cast<std::int64_t>(RoundDown(static_cast<double>(seconds) / 60.0)) % 60;
     auto twoDigits = [](double value) {
         return value < 10.0 ? "0" + NumberText(value) : NumberText(value);
     };

@@ -8,8 +8,8 @@ constexpr const char* kErrorTitle = "Tallyvane 1.0 - Error";
 } // namespace
 
 MessageSpec GeneralError() {
-    return {"An error occured. This might be caused by invalid form values.",
-            MessageStyle::Warning, kErrorTitle};
+    return {"An error occured. This might be caused by invalid form values.", MessageStyle::Warning,
+            kErrorTitle};
 }
 
 MessageSpec EndSkillTooHigh() {

@@ -53,7 +53,9 @@ std::int32_t LevelTries(SkillKind kind, const VocationProfile& profile, double l
 
 namespace {
 
-bool Exceeds(const std::string& field, double limit) { return ParseNumber(field) > limit; }
+bool Exceeds(const std::string& field, double limit) {
+    return ParseNumber(field) > limit;
+}
 
 // The first warning among the checks, in the order the user is told of them.
 std::optional<MessageSpec> FirstWarning(const CalculationRequest& request,

@@ -15,8 +15,8 @@ enum class SkillKind { Fist = 1, SwordClubAxe = 2, Shielding = 3, Distance = 4 }
 int BaseTries(SkillKind kind);
 
 struct VocationProfile {
-    int regenerationSeconds = 0; // to regenerate one point of mana
-    double magicBase = 0.0;      // growth of mana per magic level
+    int regenerationSeconds = 0;        // to regenerate one point of mana
+    double magicBase = 0.0;             // growth of mana per magic level
     std::array<double, 4> multiplier{}; // growth of tries per level, by SkillKind - 1
 
     double MultiplierFor(SkillKind kind) const { return multiplier[static_cast<int>(kind) - 1]; }

@@ -1,12 +1,9 @@
 #include "calculator/calculation.h"
-
 #include "calculator/conversions.h"
 #include "calculator/profiles.h"
-#include "initialrequest.h"
+#include "fields.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -17,98 +14,92 @@ namespace {
 const MessageSpec kGeneralError{"An error occured. This might be caused by invalid form values.",
                                 MessageStyle::Warning, "Tallyvane 1.0 - Error"};
 
-CalculationResult InitialResult() {
-    CalculationResult result;
-    result.magMana = "0 Mana";
-    result.magDuration = "00:00";
-    result.skillDuration = {"00:00", "00:00", "00:00"};
-    result.minDuration = result.maxDuration = "00:00";
-    result.experience = "100";
-    return result;
-}
-
-void ExpectResult(const CalculationResult& actual, const CalculationResult& expected,
-                  const std::string& label) {
-    EXPECT_EQ(actual.magMana, expected.magMana) << label;
-    EXPECT_EQ(actual.magDuration, expected.magDuration) << label;
-    for (int row = 0; row < 3; ++row) {
-        EXPECT_EQ(actual.skillDuration[row], expected.skillDuration[row]) << label << " row " << row;
+void ExpectResult(CalculationResult actual, CalculationResult expected, const std::string& label) {
+    for (const auto& name : kOutputNames) {
+        EXPECT_EQ(Output(actual, name), Output(expected, name)) << label << ": " << name;
     }
-    EXPECT_EQ(actual.minDuration, expected.minDuration) << label;
-    EXPECT_EQ(actual.maxDuration, expected.maxDuration) << label;
-    EXPECT_EQ(actual.experience, expected.experience) << label;
 }
 
 struct FigureCase {
     std::string label;
-    std::function<void(CalculationRequest&)> change;
-    std::function<void(CalculationResult&)> expect;
+    FieldTexts inputs;
+    FieldTexts outputs;                // differing from the initial ones
+    std::vector<std::string> absent{}; // not produced
 };
 
-void AllRows(CalculationRequest& r, const char* start, const char* end) {
-    r.skillStart = {start, start, start};
-    r.skillEnd = {end, end, end};
+FieldTexts AllRows(const std::string& start, const std::string& end, FieldTexts more = {}) {
+    for (const char* row : {"(0)", "(1)", "(2)"}) {
+        more.emplace_back(std::string("SkillStart") + row, start);
+        more.emplace_back(std::string("SkillEnd") + row, end);
+    }
+    return more;
+}
+
+CalculationResult Expected(const FigureCase& c) {
+    auto expected = InitialResult();
+    for (const auto& [name, text] : c.outputs) {
+        Output(expected, name) = text;
+    }
+    for (const auto& name : c.absent) {
+        Output(expected, name).reset();
+    }
+    return expected;
 }
 
 TEST(Calculate, ProducesTheKnownFigures) {
     const std::vector<FigureCase> cases = {
-        {"initial", [](auto&) {}, [](auto&) {}},
-        {"magic 0-1", [](auto& r) { r.magEnd = "1"; },
-         [](auto& e) { e.magMana = "400 Mana"; e.magDuration = "01:20"; }},
-        {"magic 0-12", [](auto& r) { r.magEnd = "12"; },
-         [](auto& e) { e.magMana = "106288000 Mana"; e.magDuration = "354293:20"; }},
-        {"fist 10-11", [](auto& r) { r.skillEnd[0] = "11"; },
-         [](auto& e) { e.skillDuration[0] = "00:01"; }},
-        {"rows 10-80", [](auto& r) { AllRows(r, "10", "80"); },
-         [](auto& e) { e.skillDuration = {"219:05", "219:05", "438:11"}; }},
-        {"distance 10-59", [](auto& r) { r.distEnd = "59"; },
-         [](auto& e) { e.minDuration = "331455:27"; e.maxDuration = "582558:03"; }},
+        {"initial", {}, {}},
+        {"magic 0-1", {{"MagEnd", "1"}}, {{"MagMana", "400 Mana"}, {"MagDuration", "01:20"}}},
+        {"magic 0-12",
+         {{"MagEnd", "12"}},
+         {{"MagMana", "106288000 Mana"}, {"MagDuration", "354293:20"}}},
+        {"fist 10-11", {{"SkillEnd(0)", "11"}}, {{"SkillDuration(0)", "00:01"}}},
+        {"rows 10-80",
+         AllRows("10", "80"),
+         {{"SkillDuration(0)", "219:05"},
+          {"SkillDuration(1)", "219:05"},
+          {"SkillDuration(2)", "438:11"}}},
+        {"distance 10-59",
+         {{"DistEnd", "59"}},
+         {{"MinDuration", "331455:27"}, {"MaxDuration", "582558:03"}}},
         {"paladin magic 0-38",
-         [](auto& r) { r.vocation = "Paladin"; r.magEnd = "38"; },
-         [](auto& e) { e.magMana = "357161120 Mana"; e.magDuration = "595268:32"; }},
+         {{"cboVocation", "Paladin"}, {"MagEnd", "38"}},
+         {{"MagMana", "357161120 Mana"}, {"MagDuration", "595268:32"}}},
         {"sorcerer magic 0-50 promoted",
-         [](auto& r) { r.vocation = "Sorcerer"; r.magEnd = "50"; },
-         [](auto& e) { e.magMana = "465540 Mana"; e.magDuration = "517:16"; }},
+         {{"cboVocation", "Sorcerer"}, {"MagEnd", "50"}},
+         {{"MagMana", "465540 Mana"}, {"MagDuration", "517:16"}}},
         {"sorcerer magic 0-50 not promoted",
-         [](auto& r) { r.vocation = "Sorcerer"; r.promotionNo = true; r.magEnd = "50"; },
-         [](auto& e) { e.magMana = "465540 Mana"; e.magDuration = "775:54"; }},
+         {{"cboVocation", "Sorcerer"}, {"optPromoNo", "1"}, {"MagEnd", "50"}},
+         {{"MagMana", "465540 Mana"}, {"MagDuration", "775:54"}}},
         {"knight ignores promotion",
-         [](auto& r) { r.promotionNo = true; r.magEnd = "1"; },
-         [](auto& e) { e.magMana = "400 Mana"; e.magDuration = "01:20"; }},
+         {{"optPromoNo", "1"}, {"MagEnd", "1"}},
+         {{"MagMana", "400 Mana"}, {"MagDuration", "01:20"}}},
         {"sorcerer skills 10-34",
-         [](auto& r) { r.vocation = "Sorcerer"; AllRows(r, "10", "34"); r.distEnd = "34"; },
-         [](auto& e) {
-             e.skillDuration = {"46467:17", "466033:45", "1870:20"};
-             e.minDuration = "153791:08";
-             e.maxDuration = "270299:34";
-         }},
+         AllRows("10", "34", {{"cboVocation", "Sorcerer"}, {"DistEnd", "34"}}),
+         {{"SkillDuration(0)", "46467:17"},
+          {"SkillDuration(1)", "466033:45"},
+          {"SkillDuration(2)", "1870:20"},
+          {"MinDuration", "153791:08"},
+          {"MaxDuration", "270299:34"}}},
         {"druid skills 10-34",
-         [](auto& r) { r.vocation = "Druid"; AllRows(r, "10", "34"); r.distEnd = "34"; },
-         [](auto& e) {
-             e.skillDuration = {"46467:17", "46467:17", "1870:20"};
-             e.minDuration = "15334:12";
-             e.maxDuration = "26951:01";
-         }},
-        {"experience 1-100", [](auto& r) { r.expEnd = "100"; },
-         [](auto& e) { e.experience = "15694800"; }},
-        {"experience 8-20", [](auto& r) { r.expStart = "8"; r.expEnd = "20"; },
-         [](auto& e) { e.experience = "94600"; }},
-        {"experience 1-507", [](auto& r) { r.expEnd = "507"; },
-         [](auto& e) { e.experience = "2146502600"; }},
-        {"experience 2-1", [](auto& r) { r.expStart = "2"; r.expEnd = "1"; },
-         [](auto& e) { e.experience = "-100"; }},
-        {"start above end", [](auto& r) { r.magStart = "5"; r.magEnd = "2"; AllRows(r, "30", "20"); },
-         [](auto&) {}},
-        {"spaces and forms", [](auto& r) { r.magStart = " 0 "; r.magEnd = "1e1"; r.expEnd = "+2.0"; },
-         [](auto& e) { e.magMana = "11809600 Mana"; e.magDuration = "39365:20"; }},
+         AllRows("10", "34", {{"cboVocation", "Druid"}, {"DistEnd", "34"}}),
+         {{"SkillDuration(0)", "46467:17"},
+          {"SkillDuration(1)", "46467:17"},
+          {"SkillDuration(2)", "1870:20"},
+          {"MinDuration", "15334:12"},
+          {"MaxDuration", "26951:01"}}},
+        {"experience 1-100", {{"ExpEnd", "100"}}, {{"Experience", "15694800"}}},
+        {"experience 8-20", {{"ExpStart", "8"}, {"ExpEnd", "20"}}, {{"Experience", "94600"}}},
+        {"experience 1-507", {{"ExpEnd", "507"}}, {{"Experience", "2146502600"}}},
+        {"experience 2-1", {{"ExpStart", "2"}, {"ExpEnd", "1"}}, {{"Experience", "-100"}}},
+        {"starts above ends", AllRows("30", "20", {{"MagStart", "5"}, {"MagEnd", "2"}}), {}},
+        {"other number forms",
+         {{"MagStart", " 0 "}, {"MagEnd", "1e1"}, {"ExpEnd", "+2.0"}},
+         {{"MagMana", "11809600 Mana"}, {"MagDuration", "39365:20"}}},
     };
     for (const auto& c : cases) {
-        auto request = InitialRequest();
-        c.change(request);
-        auto expected = InitialResult();
-        c.expect(expected);
-        const auto outcome = Calculate(request);
-        ExpectResult(outcome.result, expected, c.label);
+        const auto outcome = Calculate(InitialRequest(c.inputs));
+        ExpectResult(outcome.result, Expected(c), c.label);
         EXPECT_FALSE(outcome.message.has_value()) << c.label;
     }
 }
@@ -128,10 +119,8 @@ TEST(Calculate, RoundsEachLevelBeforeAddingIt) {
 }
 
 TEST(Calculate, RefusesLimitsWithTheWarningAlone) {
-    auto request = InitialRequest();
-    request.magEnd = "13";
-    request.expEnd = "x"; // never reached
-    const auto outcome = Calculate(request);
+    // The experience end is never reached.
+    const auto outcome = Calculate(InitialRequest({{"MagEnd", "13"}, {"ExpEnd", "x"}}));
     ExpectResult(outcome.result, CalculationResult{}, "warning");
     ASSERT_TRUE(outcome.message.has_value());
     EXPECT_EQ(*outcome.message,
@@ -139,47 +128,42 @@ TEST(Calculate, RefusesLimitsWithTheWarningAlone) {
 }
 
 TEST(Calculate, KeepsWhatWasProducedBeforeAFailure) {
+    const std::vector<std::string> fromRow1 = {"SkillDuration(1)", "SkillDuration(2)",
+                                               "MinDuration", "MaxDuration", "Experience"};
+    const std::vector<std::string> fromRow0 = {"SkillDuration(0)", "SkillDuration(1)",
+                                               "SkillDuration(2)", "MinDuration",
+                                               "MaxDuration",      "Experience"};
     const std::vector<FigureCase> cases = {
         {"row 1 start not a number",
-         [](auto& r) { r.magEnd = "5"; r.skillStart[1] = "abc"; },
-         [](auto& e) {
-             e = {};
-             e.magMana = "48400 Mana";
-             e.magDuration = "161:20";
-             e.skillDuration[0] = "00:00";
-         }},
-        {"empty experience end", [](auto& r) { r.expEnd = ""; },
-         [](auto& e) { e.experience.reset(); }},
-        {"experience overflow", [](auto& r) { r.expEnd = "508"; },
-         [](auto& e) { e.experience.reset(); }},
-        {"experience cube overflow", [](auto& r) { r.expStart = "1e200"; },
-         [](auto& e) { e.experience.reset(); }},
-        {"empty skill end", [](auto& r) { r.skillEnd[2] = ""; }, [](auto& e) { e = {}; }},
-        {"unknown vocation", [](auto& r) { r.vocation = "Monk"; }, [](auto& e) { e = {}; }},
+         {{"MagEnd", "5"}, {"SkillStart(1)", "abc"}},
+         {{"MagMana", "48400 Mana"}, {"MagDuration", "161:20"}},
+         fromRow1},
+        {"empty experience end", {{"ExpEnd", ""}}, {}, {"Experience"}},
+        {"experience overflow", {{"ExpEnd", "508"}}, {}, {"Experience"}},
+        {"experience cube overflow", {{"ExpStart", "1e200"}}, {}, {"Experience"}},
+        {"loop from -2^53", {{"SkillStart(0)", "-9007199254740992"}}, {}, fromRow0},
+        {"empty skill end", {{"SkillEnd(2)", ""}}, {}, kOutputNames},
+        {"unknown vocation", {{"cboVocation", "Monk"}}, {}, kOutputNames},
         {"caster magic end not a number",
-         [](auto& r) { r.vocation = "Druid"; r.magEnd = "1,5"; }, [](auto& e) { e = {}; }},
+         {{"cboVocation", "Druid"}, {"MagEnd", "1,5"}},
+         {},
+         kOutputNames},
         {"caster mana sum overflow",
-         [](auto& r) { r.vocation = "Sorcerer"; r.magEnd = "150"; }, [](auto& e) { e = {}; }},
+         {{"cboVocation", "Sorcerer"}, {"MagEnd", "150"}},
+         {},
+         kOutputNames},
         {"caster regeneration overflow",
-         [](auto& r) { r.vocation = "Sorcerer"; r.magEnd = "125"; }, [](auto& e) { e = {}; }},
+         {{"cboVocation", "Sorcerer"}, {"MagEnd", "125"}},
+         {},
+         kOutputNames},
         {"caster mana level overflow",
-         [](auto& r) { r.vocation = "Druid"; r.magStart = "1e300"; r.magEnd = "1e301"; },
-         [](auto& e) { e = {}; }},
-        {"loop from below -2^53", [](auto& r) { r.skillStart[0] = "-1e16"; },
-         [](auto& e) {
-             e.skillDuration = {};
-             e.minDuration.reset();
-             e.maxDuration.reset();
-             e.experience.reset();
-         }},
+         {{"cboVocation", "Druid"}, {"MagStart", "1e300"}, {"MagEnd", "1e301"}},
+         {},
+         kOutputNames},
     };
     for (const auto& c : cases) {
-        auto request = InitialRequest();
-        c.change(request);
-        auto expected = InitialResult();
-        c.expect(expected);
-        const auto outcome = Calculate(request);
-        ExpectResult(outcome.result, expected, c.label);
+        const auto outcome = Calculate(InitialRequest(c.inputs));
+        ExpectResult(outcome.result, Expected(c), c.label);
         EXPECT_EQ(outcome.message, kGeneralError) << c.label;
     }
 }
@@ -217,13 +201,15 @@ TEST(Calculate, MatchesThePlainLoopsFromLowAndFractionalStarts) {
     std::mt19937_64 random(42);
     std::uniform_int_distribution<int> low(-300, 40);
     std::uniform_int_distribution<int> fraction(0, 7);
-    auto startText = [&] { return std::to_string(low(random) + fraction(random) / 8.0); };
+    auto startText = [&] {
+        return std::to_string(low(random) + fraction(random) / 8.0);
+    };
     const char* vocations[] = {"Knight", "Paladin", "Sorcerer", "Druid"};
     const int magicEnds[] = {12, 38, 30, 30};
     const int skillEnds[] = {59, 93, 34, 34};
     for (int i = 0; i < 400; ++i) {
         const int v = i % 4;
-        auto request = InitialRequest(vocations[v]);
+        auto request = InitialRequest({{"cboVocation", vocations[v]}});
         request.promotionNo = i % 3 == 0;
         request.magStart = startText();
         request.magEnd = std::to_string(magicEnds[v]);
@@ -242,18 +228,18 @@ TEST(Calculate, MatchesThePlainLoopsFromLowAndFractionalStarts) {
 }
 
 TEST(Calculate, VeryLowStartsCountOnlyTheLevelsThatCost) {
-    auto low = InitialRequest("Sorcerer");
-    low.magStart = "-1e12";
-    low.magEnd = "30";
-    AllRows(low, "-9007199254740991", "34");
-    low.distStart = "-4503599627370495.5";
-    low.distEnd = "34";
-    auto plain = InitialRequest("Sorcerer");
-    plain.magStart = "-200";
-    plain.magEnd = "30";
-    AllRows(plain, "-200", "34");
-    plain.distStart = "-199.5";
-    plain.distEnd = "34";
+    const auto low = InitialRequest(AllRows("-9007199254740991", "34",
+                                            {{"cboVocation", "Sorcerer"},
+                                             {"MagStart", "-1e12"},
+                                             {"MagEnd", "30"},
+                                             {"DistStart", "-4503599627370495.5"},
+                                             {"DistEnd", "34"}}));
+    const auto plain = InitialRequest(AllRows("-200", "34",
+                                              {{"cboVocation", "Sorcerer"},
+                                               {"MagStart", "-200"},
+                                               {"MagEnd", "30"},
+                                               {"DistStart", "-199.5"},
+                                               {"DistEnd", "34"}}));
     auto expected = PlainLoops(plain);
     expected.experience = "100";
     const auto fast = Calculate(low);

@@ -1,9 +1,8 @@
 #include "calculator/conversions.h"
 
-#include <gtest/gtest.h>
-
 #include <clocale>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -18,10 +17,22 @@ struct ParsedText {
 
 TEST(ParseNumber, ReadsDecimalForms) {
     const std::vector<ParsedText> cases = {
-        {"10", 10.0},       {" 12 ", 12.0},   {"\t7 \t", 7.0},   {"-3", -3.0},
-        {"+4", 4.0},        {"10.5", 10.5},   {"5.", 5.0},       {".5", 0.5},
-        {"1e2", 100.0},     {"1E+2", 100.0},  {"25e-1", 2.5},    {"-.25", -0.25},
-        {"007", 7.0},       {"0.1", 0.1},     {"1e-400", 0.0},   {"1.7976931348623157e308", 0x1.fffffffffffffp1023},
+        {"10", 10.0},
+        {" 12 ", 12.0},
+        {"\t7 \t", 7.0},
+        {"-3", -3.0},
+        {"+4", 4.0},
+        {"10.5", 10.5},
+        {"5.", 5.0},
+        {".5", 0.5},
+        {"1e2", 100.0},
+        {"1E+2", 100.0},
+        {"25e-1", 2.5},
+        {"-.25", -0.25},
+        {"007", 7.0},
+        {"0.1", 0.1},
+        {"1e-400", 0.0},
+        {"1.7976931348623157e308", 0x1.fffffffffffffp1023},
         {"4.9e-324", 0x1p-1074},
     };
     for (const auto& [text, value] : cases) {
@@ -32,10 +43,20 @@ TEST(ParseNumber, ReadsDecimalForms) {
 
 TEST(ParseNumber, RejectsEverythingElse) {
     const std::vector<std::string> cases = {
-        "",       " ",      "abc",      "nan",   "inf",     "-inf",  "infinity", "0x10",
-        "1_000",  "1,5",    "1 000",    "--1",   "+-1",     "1e",    "1e+",      "e5",
-        ".",      "-.",     "1.2.3",    "1d2",   "12abc",   "7\n",   "\xff",     "1e400",
-        "-1e400", "1e99999999999999999999", "\xd9\xa3", // Arabic-Indic digit three
+        "",         " ",
+        "abc",      "nan",
+        "inf",      "-inf",
+        "infinity", "0x10",
+        "1_000",    "1,5",
+        "1 000",    "--1",
+        "+-1",      "1e",
+        "1e+",      "e5",
+        ".",        "-.",
+        "1.2.3",    "1d2",
+        "12abc",    "7\n",
+        "\xff",     "1e400",
+        "-1e400",   "1e99999999999999999999",
+        "\xd9\xa3", // Arabic-Indic digit three
     };
     for (const auto& text : cases) {
         EXPECT_THROW(ParseNumber(text), CalculationError) << '"' << text << '"';
@@ -65,10 +86,21 @@ TEST(ParseNumber, IgnoresTheUserLocale) {
 
 TEST(RoundToInteger, RoundsHalvesToEven) {
     const std::vector<std::pair<double, std::int32_t>> cases = {
-        {0.5, 0},          {1.5, 2},          {2.5, 2},     {3.5, 4},
-        {-2.5, -2},        {-0.5, 0},         {-1.5, -2},   {0.49999999999999994, 0},
-        {2.5000000000000004, 3}, {-0.0, 0},   {60.50000000000001, 61}, {60.5, 60},
-        {2147483647.4, 2147483647}, {-2147483648.4, -2147483648}, {1e-300, 0},
+        {0.5, 0},
+        {1.5, 2},
+        {2.5, 2},
+        {3.5, 4},
+        {-2.5, -2},
+        {-0.5, 0},
+        {-1.5, -2},
+        {0.49999999999999994, 0},
+        {2.5000000000000004, 3},
+        {-0.0, 0},
+        {60.50000000000001, 61},
+        {60.5, 60},
+        {2147483647.4, 2147483647},
+        {-2147483648.4, -2147483648},
+        {1e-300, 0},
     };
     for (const auto& [value, rounded] : cases) {
         EXPECT_EQ(RoundToInteger(value), rounded) << value;
@@ -76,9 +108,9 @@ TEST(RoundToInteger, RoundsHalvesToEven) {
 }
 
 TEST(RoundToInteger, FailsOutsideThirtyTwoBits) {
-    for (double value : {2147483648.0, 2147483647.5, -2147483649.0, 1e300, -1e300,
-                         std::numeric_limits<double>::infinity(),
-                         std::numeric_limits<double>::quiet_NaN()}) {
+    for (double value :
+         {2147483648.0, 2147483647.5, -2147483649.0, 1e300, -1e300,
+          std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()}) {
         EXPECT_THROW(RoundToInteger(value), CalculationError) << value;
     }
 }
@@ -101,8 +133,8 @@ TEST(ReplaceText, ReplacesLeftToRightWithoutOverlap) {
         std::string text, find, replacement, result;
     };
     const std::vector<Case> cases = {
-        {"", " ", "", ""},          {"0 5", " ", "", "05"},   {"a b  c", " ", "", "abc"},
-        {"abc", "x", "y", "abc"},   {"aaa", "aa", "b", "ba"}, {"aXa", "a", "aa", "aaXaa"},
+        {"", " ", "", ""},        {"0 5", " ", "", "05"},   {"a b  c", " ", "", "abc"},
+        {"abc", "x", "y", "abc"}, {"aaa", "aa", "b", "ba"}, {"aXa", "a", "aa", "aaXaa"},
         {"  ", " ", "-", "--"},
     };
     for (const auto& c : cases) {
@@ -120,12 +152,20 @@ TEST(ReplaceText, FailsBeyondSixteenBitPositions) {
 
 TEST(FormatDuration, DropsSecondsBelowAMinute) {
     const std::vector<std::pair<std::int32_t, std::string>> cases = {
-        {0, "00:00"},          {59, "00:00"},         {60, "00:01"},
-        {100, "00:01"},        {3599, "00:59"},       {3600, "01:00"},
-        {4800, "01:20"},       {36000, "10:00"},      {360000, "100:00"},
-        {1275456000, "354293:20"}, {2147483647, "596523:14"},
+        {0, "00:00"},
+        {59, "00:00"},
+        {60, "00:01"},
+        {100, "00:01"},
+        {3599, "00:59"},
+        {3600, "01:00"},
+        {4800, "01:20"},
+        {36000, "10:00"},
+        {360000, "100:00"},
+        {1275456000, "354293:20"},
+        {2147483647, "596523:14"},
         // Never produced by a calculation; shown as a negative duration.
-        {-61, "-00:01"},       {std::numeric_limits<std::int32_t>::min(), "-596523:14"},
+        {-61, "-00:01"},
+        {std::numeric_limits<std::int32_t>::min(), "-596523:14"},
     };
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(FormatDuration(seconds), text) << seconds;
@@ -172,8 +212,8 @@ TEST(CountedLoop, CountsByOneFromTheStart) {
 TEST(CountedLoop, SkipsQuietLevelsExactlyWhereThePlainLoopGoes) {
     // Starts the plain loop can still walk, fractional ones among them, and
     // quiet levels below and above zero.
-    const std::vector<double> starts = {-1e5, -99999.3, -70000.125, -1234.5678, -3.7, -1.0,
-                                        -0.3, 0.1, 2.5};
+    const std::vector<double> starts = {-1e5, -99999.3, -70000.125, -1234.5678, -3.7,
+                                        -1.0, -0.3,     0.1,        2.5};
     for (double quiet : {-40.0, -1.0, 0.0, 3.0}) {
         for (double start : starts) {
             const auto expected = Audible(PlainLoop(start, 30), quiet);

@@ -1,9 +1,8 @@
 #include "calculator/power.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 #include <mpfr.h>
-
-#include <cmath>
 #include <random>
 #include <vector>
 

@@ -1,10 +1,8 @@
-#include "calculator/profiles.h"
-
 #include "calculator/calculationerror.h"
-#include "initialrequest.h"
+#include "calculator/profiles.h"
+#include "fields.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -22,52 +20,41 @@ const MessageSpec kPaladinMagic{"Warning: Magic level end-skill too high", Messa
 
 struct LimitCase {
     std::string vocation;
-    std::string field; // "skill0".."skill2", "dist", "mag"
+    std::string field;
     std::string end;
     std::optional<MessageSpec> warning;
 };
 
-void SetField(CalculationRequest& request, const std::string& field, const std::string& value) {
-    if (field == "dist") {
-        request.distEnd = value;
-    } else if (field == "mag") {
-        request.magEnd = value;
-    } else {
-        request.skillEnd[field.back() - '0'] = value;
-    }
-}
-
 TEST(CheckLimits, RefusesEndsAboveTheVocationsLimits) {
     const std::vector<LimitCase> cases = {
-        {"Knight", "mag", "12", std::nullopt},
-        {"Knight", "mag", "13", kKnightMagic},
-        {"Knight", "mag", "12.5", kKnightMagic},
-        {"Knight", "dist", "59", std::nullopt},
-        {"Knight", "dist", "60", kKnightDistance},
-        {"Knight", "dist", "151", kEndSkill},
-        {"Knight", "skill2", "150", std::nullopt},
-        {"Knight", "skill2", "151", kEndSkill},
-        {"Paladin", "skill0", "93", std::nullopt},
-        {"Paladin", "skill0", "94", kEndSkill},
-        {"Paladin", "skill1", "94", kEndSkill},
-        {"Paladin", "skill2", "94", std::nullopt},
-        {"Paladin", "skill2", "150", std::nullopt},
-        {"Paladin", "mag", "38", std::nullopt},
-        {"Paladin", "mag", "39", kPaladinMagic},
-        {"Paladin", "dist", "150", std::nullopt},
-        {"Sorcerer", "skill0", "34", std::nullopt},
-        {"Sorcerer", "skill0", "35", kEndSkill},
-        {"Sorcerer", "skill2", "35", kEndSkill},
-        {"Sorcerer", "dist", "35", kEndSkill},
-        {"Sorcerer", "mag", "99", std::nullopt},
-        {"Druid", "skill1", "35", kEndSkill},
-        {"Druid", "dist", "34", std::nullopt},
-        {"Druid", "dist", "151", kEndSkill},
-        {"Druid", "mag", "1e300", std::nullopt},
+        {"Knight", "MagEnd", "12", std::nullopt},
+        {"Knight", "MagEnd", "13", kKnightMagic},
+        {"Knight", "MagEnd", "12.5", kKnightMagic},
+        {"Knight", "DistEnd", "59", std::nullopt},
+        {"Knight", "DistEnd", "60", kKnightDistance},
+        {"Knight", "DistEnd", "151", kEndSkill},
+        {"Knight", "SkillEnd(2)", "150", std::nullopt},
+        {"Knight", "SkillEnd(2)", "151", kEndSkill},
+        {"Paladin", "SkillEnd(0)", "93", std::nullopt},
+        {"Paladin", "SkillEnd(0)", "94", kEndSkill},
+        {"Paladin", "SkillEnd(1)", "94", kEndSkill},
+        {"Paladin", "SkillEnd(2)", "94", std::nullopt},
+        {"Paladin", "SkillEnd(2)", "150", std::nullopt},
+        {"Paladin", "MagEnd", "38", std::nullopt},
+        {"Paladin", "MagEnd", "39", kPaladinMagic},
+        {"Paladin", "DistEnd", "150", std::nullopt},
+        {"Sorcerer", "SkillEnd(0)", "34", std::nullopt},
+        {"Sorcerer", "SkillEnd(0)", "35", kEndSkill},
+        {"Sorcerer", "SkillEnd(2)", "35", kEndSkill},
+        {"Sorcerer", "DistEnd", "35", kEndSkill},
+        {"Sorcerer", "MagEnd", "99", std::nullopt},
+        {"Druid", "SkillEnd(1)", "35", kEndSkill},
+        {"Druid", "DistEnd", "34", std::nullopt},
+        {"Druid", "DistEnd", "151", kEndSkill},
+        {"Druid", "MagEnd", "1e300", std::nullopt},
     };
     for (const auto& c : cases) {
-        auto request = InitialRequest(c.vocation);
-        SetField(request, c.field, c.end);
+        const auto request = InitialRequest({{"cboVocation", c.vocation}, {c.field, c.end}});
         const auto checked = CheckLimits(request);
         const auto* warning = std::get_if<MessageSpec>(&checked);
         const std::string label = c.vocation + " " + c.field + " " + c.end;
@@ -81,33 +68,31 @@ TEST(CheckLimits, RefusesEndsAboveTheVocationsLimits) {
 }
 
 TEST(CheckLimits, ReportsOnlyTheFirstWarning) {
-    auto knight = InitialRequest("Knight");
-    knight.magEnd = "13";
-    knight.distEnd = "70";
-    EXPECT_EQ(std::get<MessageSpec>(CheckLimits(knight)), kKnightMagic);
-
-    // The general limit comes before the vocation's own and before the
-    // vocation is even looked at.
-    knight.skillEnd[1] = "151";
-    EXPECT_EQ(std::get<MessageSpec>(CheckLimits(knight)), kEndSkill);
-    auto unknown = InitialRequest("Bard");
-    unknown.skillEnd[0] = "151";
-    EXPECT_EQ(std::get<MessageSpec>(CheckLimits(unknown)), kEndSkill);
-
-    auto paladin = InitialRequest("Paladin");
-    paladin.magEnd = "39";
-    paladin.skillEnd[0] = "94";
-    EXPECT_EQ(std::get<MessageSpec>(CheckLimits(paladin)), kPaladinMagic);
+    struct Case {
+        std::string label;
+        FieldTexts inputs;
+        MessageSpec warning;
+    };
+    const std::vector<Case> cases = {
+        {"magic before distance", {{"MagEnd", "13"}, {"DistEnd", "70"}}, kKnightMagic},
+        {"general before own", {{"MagEnd", "13"}, {"SkillEnd(1)", "151"}}, kEndSkill},
+        // The general limit comes before the vocation is even looked at.
+        {"general before vocation", {{"cboVocation", "Bard"}, {"SkillEnd(0)", "151"}}, kEndSkill},
+        {"paladin magic before skills",
+         {{"cboVocation", "Paladin"}, {"MagEnd", "39"}, {"SkillEnd(0)", "94"}},
+         kPaladinMagic},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::get<MessageSpec>(CheckLimits(InitialRequest(c.inputs))), c.warning)
+            << c.label;
+    }
 }
 
 TEST(CheckLimits, FailsOnTestedFieldsThatAreNoNumbers) {
-    auto request = InitialRequest("Knight");
-    request.skillEnd[2] = "";
-    EXPECT_THROW(CheckLimits(request), CalculationError);
-    EXPECT_THROW(CheckLimits(InitialRequest("knight")), CalculationError);
+    EXPECT_THROW(CheckLimits(InitialRequest({{"SkillEnd(2)", ""}})), CalculationError);
+    EXPECT_THROW(CheckLimits(InitialRequest({{"cboVocation", "knight"}})), CalculationError);
     // A caster's magic end is never tested here.
-    auto sorcerer = InitialRequest("Sorcerer");
-    sorcerer.magEnd = "x";
+    const auto sorcerer = InitialRequest({{"cboVocation", "Sorcerer"}, {"MagEnd", "x"}});
     EXPECT_TRUE(std::holds_alternative<VocationProfile>(CheckLimits(sorcerer)));
 }
 

@@ -1,0 +1,39 @@
+# Drives the CMake presets and the set-up script; all build logic lives in
+# CMakeLists.txt and CMakePresets.json.
+PRESET ?= default
+BUILD_DIR := build/$(PRESET)
+
+.PHONY: all setup configure build run test bench format format-check clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+configure: setup
+	@cmake --preset $(PRESET) >/dev/null
+
+build: configure
+	@cmake --build --preset $(PRESET)
+
+run: build
+	@if [ -x $(BUILD_DIR)/app/tallyvane ]; then \
+		$(BUILD_DIR)/app/tallyvane; \
+	else \
+		echo "Tallyvane has no windows yet: only the calculator and its tests are built."; \
+	fi
+
+test: build
+	@ctest --preset $(PRESET) -j $$(nproc)
+
+bench: build
+	@$(BUILD_DIR)/bench/calculator_bench
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run --Werror
+
+clean:
+	@rm -rf build

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "calculator/calculation.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tallyvane {
+
+// Requests and results addressed by the calculator window's control names,
+// so that tables of cases read like the window they describe.
+using FieldTexts = std::vector<std::pair<std::string, std::string>>;
+
+inline const std::vector<std::string> kOutputNames = {
+    "MagMana",          "MagDuration", "SkillDuration(0)", "SkillDuration(1)",
+    "SkillDuration(2)", "MinDuration", "MaxDuration",      "Experience"};
+
+inline std::string& Input(CalculationRequest& request, std::string_view name) {
+    if (name == "cboVocation") {
+        return request.vocation;
+    }
+    std::pair<std::string_view, std::string*> fields[] = {
+        {"SkillStart(0)", &request.skillStart[0]}, {"SkillStart(1)", &request.skillStart[1]},
+        {"SkillStart(2)", &request.skillStart[2]}, {"SkillEnd(0)", &request.skillEnd[0]},
+        {"SkillEnd(1)", &request.skillEnd[1]},     {"SkillEnd(2)", &request.skillEnd[2]},
+        {"DistStart", &request.distStart},         {"DistEnd", &request.distEnd},
+        {"MagStart", &request.magStart},           {"MagEnd", &request.magEnd},
+        {"ExpStart", &request.expStart},           {"ExpEnd", &request.expEnd},
+    };
+    for (auto& [fieldName, field] : fields) {
+        if (fieldName == name) {
+            return *field;
+        }
+    }
+    throw std::invalid_argument("no input named " + std::string(name));
+}
+
+inline std::optional<std::string>& Output(CalculationResult& result, std::string_view name) {
+    std::pair<std::string_view, std::optional<std::string>*> fields[] = {
+        {"MagMana", &result.magMana},
+        {"MagDuration", &result.magDuration},
+        {"SkillDuration(0)", &result.skillDuration[0]},
+        {"SkillDuration(1)", &result.skillDuration[1]},
+        {"SkillDuration(2)", &result.skillDuration[2]},
+        {"MinDuration", &result.minDuration},
+        {"MaxDuration", &result.maxDuration},
+        {"Experience", &result.experience},
+    };
+    for (auto& [fieldName, field] : fields) {
+        if (fieldName == name) {
+            return *field;
+        }
+    }
+    throw std::invalid_argument("no output named " + std::string(name));
+}
+
+// The texts the calculator window starts with; "optPromoNo" set to "1"
+// selects promotion "No".
+inline CalculationRequest InitialRequest(const FieldTexts& changes = {}) {
+    CalculationRequest request;
+    request.vocation = "Knight";
+    request.skillStart = {"10", "10", "10"};
+    request.skillEnd = {"10", "10", "10"};
+    request.distStart = request.distEnd = "10";
+    request.magStart = request.magEnd = "0";
+    request.expStart = "1";
+    request.expEnd = "2";
+    for (const auto& [name, text] : changes) {
+        if (name == "optPromoNo") {
+            request.promotionNo = text == "1";
+        } else {
+            Input(request, name) = text;
+        }
+    }
+    return request;
+}
+
+// What the initial request produces, with a calculation's outputs after
+// the first calculation ("minimum" and "maximum" are only the window's).
+inline CalculationResult InitialResult() {
+    CalculationResult result;
+    for (const auto& name : kOutputNames) {
+        Output(result, name) = "00:00";
+    }
+    result.magMana = "0 Mana";
+    result.experience = "100";
+    return result;
+}
+
+} // namespace tallyvane
