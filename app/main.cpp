@@ -1,0 +1,10 @@
+#include "windows/splashscreen.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    tallyvane::SplashScreen splash;
+    splash.Load();
+    return QApplication::exec();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class Mainform;
+}
+
+namespace tallyvane {
+
+struct CalculationOutcome;
+struct CalculationRequest;
+class Aboutform;
+
+// The calculator window: Enter in any of its controls calculates every
+// output from the texts as they stand.
+class Mainform : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit Mainform(QWidget* parent = nullptr);
+    ~Mainform() override;
+
+    // The About window, once it has been opened.
+    Aboutform* About() const { return m_about.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Load();
+    CalculationRequest Request() const;
+    void ShowOutcome(const CalculationOutcome& outcome);
+    void ShowAbout();
+
+    std::unique_ptr<Ui::Mainform> m_ui;
+    std::array<QLineEdit*, 3> m_skillStart{};
+    std::array<QLineEdit*, 3> m_skillEnd{};
+    std::array<QLineEdit*, 3> m_skillDuration{};
+    // Parentless, so that it may stay open after this window has closed.
+    std::unique_ptr<Aboutform> m_about;
+};
+
+} // namespace tallyvane

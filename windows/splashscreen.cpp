@@ -1,0 +1,52 @@
+#include "splashscreen.h"
+
+#include "mainform.h"
+#include "twips.h"
+#include "windowfonts.h"
+#include "ui_splashscreen.h"
+#include "windowresources.h"
+
+#include <QIcon>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace tallyvane {
+
+SplashScreen::SplashScreen(QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint), m_ui(std::make_unique<Ui::SplashScreen>()) {
+    LoadWindowResources();
+    m_ui->setupUi(this);
+    // A tool window is left out of the task bar; with only the customize
+    // hint it has no title bar buttons, so OK is the one way on.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint);
+    setWindowIcon(QIcon(QStringLiteral(":/tallyvane.svg")));
+    ApplyWindowFonts(this);
+    move(Twips(5640), Twips(4620));
+    setFixedSize(Twips(4500), Twips(2265));
+    m_background = std::make_unique<QSvgRenderer>(QStringLiteral(":/splash.svg"));
+    connect(m_ui->Command1, &QPushButton::clicked, this, &SplashScreen::Proceed);
+}
+
+SplashScreen::~SplashScreen() = default;
+
+void SplashScreen::Load() {
+    show();
+    m_mainform = std::make_unique<Mainform>();
+}
+
+void SplashScreen::paintEvent(QPaintEvent*) {
+    if (m_background) {
+        QPainter painter(this);
+        // Drawn from the vector picture at the screen's resolution, so it
+        // stays sharp at any scale.
+        m_background->render(&painter, QRectF(0, 0, 300, 150));
+    }
+}
+
+void SplashScreen::Proceed() {
+    m_mainform->show();
+    close();
+    m_background.reset();
+}
+
+} // namespace tallyvane

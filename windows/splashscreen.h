@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+
+class QSvgRenderer;
+
+namespace Ui {
+class SplashScreen;
+}
+
+namespace tallyvane {
+
+class Mainform;
+
+// The start-up window: the product picture, and OK to go on to the
+// calculator, which it has already created behind the scenes.
+class SplashScreen : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit SplashScreen(QWidget* parent = nullptr);
+    ~SplashScreen() override;
+
+    // Shows this window, then creates the calculator window hidden.
+    void Load();
+
+    Mainform* Calculator() const { return m_mainform.get(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Proceed();
+
+    std::unique_ptr<Ui::SplashScreen> m_ui;
+    std::unique_ptr<QSvgRenderer> m_background;
+    // Owned here, the window that made it, and kept for the whole run.
+    std::unique_ptr<Mainform> m_mainform;
+};
+
+} // namespace tallyvane

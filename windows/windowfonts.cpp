@@ -1,0 +1,44 @@
+#include "windowfonts.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QGroupBox>
+
+namespace tallyvane {
+namespace {
+
+QFont DialogFont() {
+    QFont font = QApplication::font();
+    // Setting each attribute marks it as the widget's own, so a bold frame
+    // cannot pass its boldness down to the controls inside.
+    font.setFamily(font.family());
+    font.setPointSizeF(8.0);
+    font.setBold(false);
+    return font;
+}
+
+QFont CaptionFont() {
+    static const QString kFace = QStringLiteral("MS Sans Serif");
+    QFont font = DialogFont();
+    if (QFontDatabase::families().contains(kFace)) {
+        font.setFamily(kFace);
+    }
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    return font;
+}
+
+} // namespace
+
+void ApplyWindowFonts(QWidget* window) {
+    const QFont dialog = DialogFont();
+    window->setFont(dialog);
+    for (auto* frame : window->findChildren<QGroupBox*>()) {
+        frame->setFont(CaptionFont());
+        for (auto* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            child->setFont(dialog);
+        }
+    }
+}
+
+} // namespace tallyvane
