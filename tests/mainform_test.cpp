@@ -22,10 +22,9 @@ QString ObjectName(const std::string& controlName) {
     return name.replace(QLatin1Char('('), QLatin1Char('_')).remove(QLatin1Char(')'));
 }
 
-const QStringList kInputNames = {
-    "MagStart",     "MagEnd",     "ExpStart",     "ExpEnd",     "SkillStart_0",
-    "SkillEnd_0",   "SkillStart_1", "SkillEnd_1", "SkillStart_2", "SkillEnd_2",
-    "DistStart",    "DistEnd"};
+const QStringList kInputNames = {"MagStart",     "MagEnd",     "ExpStart",     "ExpEnd",
+                                 "SkillStart_0", "SkillEnd_0", "SkillStart_1", "SkillEnd_1",
+                                 "SkillStart_2", "SkillEnd_2", "DistStart",    "DistEnd"};
 
 } // namespace
 
@@ -144,16 +143,24 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
         QTest::addColumn<int>("icon");
-        QTest::newRow("knight magic") << "Knight" << "MagEnd" << "13"
+        QTest::newRow("knight magic") << "Knight"
+                                      << "MagEnd"
+                                      << "13"
                                       << "Warning: Magic level end-skill too high."
                                       << "Ledgerwick" << int(QMessageBox::NoIcon);
-        QTest::newRow("knight distance")
-            << "Knight" << "DistEnd" << "60" << "Warning: Distance fighting end-skill too high."
-            << "Ledgerwick" << int(QMessageBox::NoIcon);
-        QTest::newRow("skill end") << "Druid" << "SkillEnd_2" << "35"
-                                   << "Warning: End-skill too high" << "Tallyvane 1.0 - Error"
-                                   << int(QMessageBox::Warning);
-        QTest::newRow("paladin magic") << "Paladin" << "MagEnd" << "39"
+        QTest::newRow("knight distance") << "Knight"
+                                         << "DistEnd"
+                                         << "60"
+                                         << "Warning: Distance fighting end-skill too high."
+                                         << "Ledgerwick" << int(QMessageBox::NoIcon);
+        QTest::newRow("skill end") << "Druid"
+                                   << "SkillEnd_2"
+                                   << "35"
+                                   << "Warning: End-skill too high"
+                                   << "Tallyvane 1.0 - Error" << int(QMessageBox::Warning);
+        QTest::newRow("paladin magic") << "Paladin"
+                                       << "MagEnd"
+                                       << "39"
                                        << "Warning: Magic level end-skill too high"
                                        << "Tallyvane 1.0 - Error" << int(QMessageBox::Warning);
     }
@@ -282,8 +289,8 @@ private slots:
         QFETCH(QRect, twips);
         auto* widget = Control<QWidget>(control);
         QCOMPARE(widget->parentWidget()->objectName(), parent);
-        QCOMPARE(widget->geometry(), QRect(Twips(twips.x()), Twips(twips.y()),
-                                           Twips(twips.width()), Twips(twips.height())));
+        QCOMPARE(widget->geometry(), QRect(Twips(twips.x()), Twips(twips.y()), Twips(twips.width()),
+                                           Twips(twips.height())));
     }
 
     void theWindowHasItsCaptionAndFixedSize() {
@@ -329,11 +336,12 @@ private slots:
 
     void tabFollowsTheColumnsTopToBottom() {
         const QStringList expected = {
-            "cboVocation",  "optPromoYes",     "optPromoNo",   "MagStart",     "MagEnd",
-            "MagDuration",  "MagMana",         "ExpStart",     "ExpEnd",       "Experience",
-            "SkillStart_0", "SkillEnd_0",      "SkillDuration_0", "SkillStart_1", "SkillEnd_1",
-            "SkillDuration_1", "SkillStart_2", "SkillEnd_2",   "SkillDuration_2", "DistStart",
-            "DistEnd",      "MinDuration",     "MaxDuration",  "About"};
+            "cboVocation",     "optPromoYes",  "optPromoNo",      "MagStart",
+            "MagEnd",          "MagDuration",  "MagMana",         "ExpStart",
+            "ExpEnd",          "Experience",   "SkillStart_0",    "SkillEnd_0",
+            "SkillDuration_0", "SkillStart_1", "SkillEnd_1",      "SkillDuration_1",
+            "SkillStart_2",    "SkillEnd_2",   "SkillDuration_2", "DistStart",
+            "DistEnd",         "MinDuration",  "MaxDuration",     "About"};
         QStringList chain;
         QWidget* widget = Control<QWidget>("cboVocation");
         do {

@@ -6,9 +6,13 @@
 
 namespace tallyvane {
 
-MessageBoxRecorder::MessageBoxRecorder() { qApp->installEventFilter(this); }
+MessageBoxRecorder::MessageBoxRecorder() {
+    qApp->installEventFilter(this);
+}
 
-MessageBoxRecorder::~MessageBoxRecorder() { qApp->removeEventFilter(this); }
+MessageBoxRecorder::~MessageBoxRecorder() {
+    qApp->removeEventFilter(this);
+}
 
 bool MessageBoxRecorder::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QMessageBox*>(watched);

@@ -1,9 +1,9 @@
 #include "aboutform.h"
 
-#include "windowfonts.h"
 #include "links.h"
 #include "twips.h"
 #include "ui_aboutform.h"
+#include "windowfonts.h"
 #include "windowresources.h"
 
 #include <QIcon>
@@ -35,9 +35,8 @@ Aboutform::Aboutform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<U
     for (const auto& [link, address] : links) {
         link->setToolTip(address.toString());
         link->setAccessibleDescription(tr("Opens %1").arg(address.toString()));
-        connect(link, &LinkLabel::activated, this, [this, address = address] {
-            OpenLink(this, address);
-        });
+        connect(link, &LinkLabel::activated, this,
+                [this, address = address] { OpenLink(this, address); });
     }
 }
 

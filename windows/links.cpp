@@ -14,7 +14,9 @@ QUrl CharacterPage(const QString& name) {
     return QUrl(address, QUrl::StrictMode);
 }
 
-QUrl DownloadPage() { return QUrl(QString::fromUtf8(kDownloadAddress), QUrl::StrictMode); }
+QUrl DownloadPage() {
+    return QUrl(QString::fromUtf8(kDownloadAddress), QUrl::StrictMode);
+}
 
 void OpenLink(QWidget* owner, const QUrl& address) {
     // The owner only matters to shells that parent their own dialogs to it;

@@ -2,9 +2,9 @@
 
 #include "aboutform.h"
 #include "calculator/calculation.h"
-#include "windowfonts.h"
 #include "twips.h"
 #include "ui_mainform.h"
+#include "windowfonts.h"
 #include "windowresources.h"
 
 #include <QIcon>

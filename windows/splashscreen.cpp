@@ -2,8 +2,8 @@
 
 #include "mainform.h"
 #include "twips.h"
-#include "windowfonts.h"
 #include "ui_splashscreen.h"
+#include "windowfonts.h"
 #include "windowresources.h"
 
 #include <QIcon>
@@ -13,7 +13,8 @@
 namespace tallyvane {
 
 SplashScreen::SplashScreen(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint), m_ui(std::make_unique<Ui::SplashScreen>()) {
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint),
+      m_ui(std::make_unique<Ui::SplashScreen>()) {
     LoadWindowResources();
     m_ui->setupUi(this);
     // A tool window is left out of the task bar; with only the customize

@@ -1,0 +1,191 @@
+#include "messageboxrecorder.h"
+#include "windows/aboutform.h"
+#include "windows/mainform.h"
+#include "windows/splashscreen.h"
+#include "windows/twips.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace tallyvane {
+
+// Stands in for the desktop's browser: remembers what it was asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& address) { opened << address; }
+};
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SplashScreen> m_splash;
+    UrlRecorder m_browser;
+
+    Mainform* Calculator() const { return m_splash->Calculator(); }
+
+    void ClickOk() { QTest::mouseClick(m_splash->findChild<QPushButton*>("Command1"), Qt::LeftButton); }
+
+    Aboutform* OpenAbout() {
+        QTest::mouseClick(Calculator()->findChild<QPushButton*>("About"), Qt::LeftButton);
+        return Calculator()->About();
+    }
+
+    static int VisibleAboutWindows() {
+        int count = 0;
+        for (auto* window : QApplication::topLevelWidgets()) {
+            count += qobject_cast<Aboutform*>(window) && window->isVisible() ? 1 : 0;
+        }
+        return count;
+    }
+
+private slots:
+    void initTestCase() {
+        QDesktopServices::setUrlHandler("https", &m_browser, "open");
+        QDesktopServices::setUrlHandler("http", &m_browser, "open");
+    }
+
+    void cleanupTestCase() {
+        QDesktopServices::unsetUrlHandler("https");
+        QDesktopServices::unsetUrlHandler("http");
+    }
+
+    void init() {
+        m_browser.opened.clear();
+        m_splash = std::make_unique<SplashScreen>();
+        m_splash->Load();
+        QVERIFY(QTest::qWaitForWindowExposed(m_splash.get()));
+    }
+
+    void cleanup() { m_splash.reset(); }
+
+    void startsWithTheCalculatorLoadedButHidden() {
+        QVERIFY(m_splash->isVisible());
+        QVERIFY(Calculator());
+        QVERIFY(!Calculator()->isVisible());
+        QCOMPARE(Calculator()->findChild<QComboBox*>("cboVocation")->count(), 4);
+    }
+
+    void okShowsTheCalculatorAndUnloadsTheStartupWindow() {
+        ClickOk();
+        QVERIFY(Calculator()->isVisible());
+        QVERIFY(!m_splash->isVisible());
+    }
+
+    void theStartupWindowIsAFixedToolWindowWithoutButtons() {
+        const auto flags = m_splash->windowFlags();
+        QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(flags & Qt::CustomizeWindowHint);
+        for (auto hint : {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint,
+                          Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint}) {
+            QVERIFY(!(flags & hint));
+        }
+        QCOMPARE(m_splash->size(), QSize(Twips(4500), Twips(2265)));
+        QCOMPARE(m_splash->minimumSize(), m_splash->maximumSize());
+        QVERIFY(!m_splash->windowIcon().isNull());
+        auto* ok = m_splash->findChild<QPushButton*>("Command1");
+        QCOMPARE(ok->text(), "OK");
+        QCOMPARE(ok->geometry(), QRect(Twips(2640), Twips(1560), Twips(735), Twips(375)));
+    }
+
+    void aboutTwiceShowsOneWindow() {
+        ClickOk();
+        Aboutform* first = OpenAbout();
+        QVERIFY(first && first->isVisible());
+        Aboutform* second = OpenAbout();
+        QCOMPARE(second, first);
+        QCOMPARE(VisibleAboutWindows(), 1);
+        // Closed and asked for again, it comes back as the one window.
+        first->close();
+        QCOMPARE(OpenAbout(), first);
+        QCOMPARE(VisibleAboutWindows(), 1);
+    }
+
+    void theAboutWindowHasItsCreditsInPlace() {
+        ClickOk();
+        Aboutform* about = OpenAbout();
+        QCOMPARE(about->windowTitle(), "Tallyvane 1.0");
+        QVERIFY(!(about->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(about->size(), QSize(Twips(3375), Twips(4590)));
+        QCOMPARE(about->findChild<QGroupBox*>("Frame1")->title(), "About Tallyvane 1.0");
+        QVERIFY(about->findChild<QGroupBox*>("Frame2")->font().bold());
+        QCOMPARE(about->findChild<QLabel*>("Label7")->text(), "Official download ressource:");
+        auto* download = about->findChild<QLabel*>("LinkDownload");
+        QCOMPARE(download->text(), TALLYVANE_DOWNLOAD_ADDRESS);
+        QVERIFY(download->font().bold());
+        QCOMPARE(download->geometry(), QRect(Twips(120), Twips(2040), Twips(2295), Twips(255)));
+        for (const char* name : {"LinkBrukan", "LinkQuorrel", "LinkTamblin1", "LinkDownload",
+                                 "LinkSevira", "LinkTamblin2"}) {
+            auto* link = about->findChild<QLabel*>(name);
+            QCOMPARE(link->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+            QCOMPARE(link->cursor().shape(), Qt::CrossCursor);
+            QVERIFY(link->focusPolicy() & Qt::TabFocus);
+        }
+    }
+
+    void everyLinkOpensItsAddress_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("address");
+        const QString character = QStringLiteral(TALLYVANE_GAME_SITE) +
+                                  "community/?subtopic=character&name=";
+        QTest::newRow("Brukan") << "LinkBrukan" << character + "Brukan+Ashmantle";
+        QTest::newRow("Quorrel") << "LinkQuorrel" << character + "Quorrel";
+        QTest::newRow("Tamblin 1") << "LinkTamblin1" << character + "Tamblin";
+        QTest::newRow("download") << "LinkDownload" << QString(TALLYVANE_DOWNLOAD_ADDRESS);
+        QTest::newRow("Sevira") << "LinkSevira" << character + "Sevira";
+        QTest::newRow("Tamblin 2") << "LinkTamblin2" << character + "Tamblin";
+    }
+
+    void everyLinkOpensItsAddress() {
+        QFETCH(QString, link);
+        QFETCH(QString, address);
+        ClickOk();
+        auto* label = OpenAbout()->findChild<QLabel*>(link);
+        QTest::mouseClick(label, Qt::LeftButton);
+        label->setFocus();
+        QTest::keyClick(label, Qt::Key_Space);
+        QTest::keyClick(label, Qt::Key_Return);
+        QCOMPARE(m_browser.opened.size(), 3);
+        for (const auto& opened : m_browser.opened) {
+            QCOMPARE(opened.toString(QUrl::FullyEncoded), address);
+        }
+    }
+
+    void closingTheCalculatorLeavesAnOpenAboutWindowRunning() {
+        // Qt decides to quit only while the event loop runs, so this runs
+        // one, as the program does, and lets it end on its own.
+        ClickOk();
+        Aboutform* about = OpenAbout();
+        bool aboutOutlivedTheCalculator = false;
+        QTimer::singleShot(0, this, [&] {
+            Calculator()->close();
+            QTimer::singleShot(50, this, [&] {
+                aboutOutlivedTheCalculator = about->isVisible();
+                about->close();
+            });
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+        guard.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(aboutOutlivedTheCalculator);
+    }
+};
+
+} // namespace tallyvane
+
+QTEST_MAIN(tallyvane::StartupTest)
+#include "startup_test.moc"
