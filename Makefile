@@ -17,11 +17,7 @@ build: configure
 	@cmake --build --preset $(PRESET)
 
 run: build
-	@if [ -x $(BUILD_DIR)/app/tallyvane ]; then \
-		$(BUILD_DIR)/app/tallyvane; \
-	else \
-		echo "Tallyvane has no windows yet: only the calculator and its tests are built."; \
-	fi
+	@$(BUILD_DIR)/app/tallyvane
 
 test: build
 	@ctest --preset $(PRESET) -j $$(nproc)

@@ -55,6 +55,9 @@ void Mainform::Load() {
     m_ui->cboVocation->addItems({QStringLiteral("Knight"), QStringLiteral("Paladin"),
                                  QStringLiteral("Sorcerer"), QStringLiteral("Druid")});
     m_ui->cboVocation->setCurrentIndex(0);
+    for (auto* box : findChildren<QLineEdit*>()) {
+        box->setCursorPosition(0); // "minimum" may be wider than its box
+    }
     // Key preview: every control shows its keys to this window first.
     for (auto* control : findChildren<QWidget*>()) {
         if (control->focusPolicy() != Qt::NoFocus) {
