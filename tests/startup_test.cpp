@@ -36,7 +36,9 @@ private:
 
     Mainform* Calculator() const { return m_splash->Calculator(); }
 
-    void ClickOk() { QTest::mouseClick(m_splash->findChild<QPushButton*>("Command1"), Qt::LeftButton); }
+    void ClickOk() {
+        QTest::mouseClick(m_splash->findChild<QPushButton*>("Command1"), Qt::LeftButton);
+    }
 
     Aboutform* OpenAbout() {
         QTest::mouseClick(Calculator()->findChild<QPushButton*>("About"), Qt::LeftButton);
@@ -138,8 +140,8 @@ private slots:
     void everyLinkOpensItsAddress_data() {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("address");
-        const QString character = QStringLiteral(TALLYVANE_GAME_SITE) +
-                                  "community/?subtopic=character&name=";
+        const QString character =
+            QStringLiteral(TALLYVANE_GAME_SITE) + "community/?subtopic=character&name=";
         QTest::newRow("Brukan") << "LinkBrukan" << character + "Brukan+Ashmantle";
         QTest::newRow("Quorrel") << "LinkQuorrel" << character + "Quorrel";
         QTest::newRow("Tamblin 1") << "LinkTamblin1" << character + "Tamblin";
