@@ -3,7 +3,7 @@
 PRESET ?= default
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all setup configure build run test bench format format-check clean
+.PHONY: all setup configure build run test bench package format format-check clean
 
 all: build
 
@@ -24,6 +24,14 @@ test: build
 
 bench: build
 	@$(BUILD_DIR)/bench/calculator_bench
+
+# A .deb of a release build, checked by lintian.
+package:
+	@bash scripts/setup.sh package
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release
+	@cd build/release && cpack --config CPackConfig.cmake
+	@lintian --fail-on error build/release/packages/tallyvane_*.deb
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

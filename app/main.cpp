@@ -4,6 +4,8 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // Lets the desktop match the windows to their menu entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("example.tallyvane.Tallyvane"));
     tallyvane::SplashScreen splash;
     splash.Load();
     return QApplication::exec();

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages Tallyvane needs to build and test, and does
-# nothing else when they are all there already.
+# Installs the Debian 12 packages Tallyvane needs, and does nothing else when
+# they are all there already. Without arguments: what building and testing
+# need; "package" and "bench" add what those steps need besides.
 set -euo pipefail
 
 packages=(
@@ -8,8 +9,15 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins fonts-dejavu-core
     libmpfr-dev libgmp-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    clang-format locales
+    clang-format locales desktop-file-utils appstream file
 )
+for extra in "$@"; do
+    case "$extra" in
+    package) packages+=(dpkg-dev lintian) ;;
+    bench) packages+=(xvfb xauth) ;;
+    *) echo "setup.sh: unknown set of packages: $extra" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do
