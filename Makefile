@@ -1,9 +1,13 @@
 # Drives the CMake presets and the set-up script; all build logic lives in
 # CMakeLists.txt and CMakePresets.json.
+SHELL := /bin/bash
 PRESET ?= default
+WERROR ?= OFF
+FUZZ_SECONDS ?= 60
+JOBS := $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all setup configure build run test bench package format format-check clean
+.PHONY: all setup configure build run test sanitizers fuzz bench package format format-check clean
 
 all: build
 
@@ -11,7 +15,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake --preset $(PRESET) >/dev/null
+	@cmake --preset $(PRESET) -DTALLYVANE_WERROR=$(WERROR) >/dev/null
 
 build: configure
 	@cmake --build --preset $(PRESET)
@@ -19,16 +23,42 @@ build: configure
 run: build
 	@$(BUILD_DIR)/app/tallyvane
 
+# Everything: the fuzzer for 30 seconds, the suite under the sanitizers, and
+# the suite itself last, so that its summary closes the output.
 test: build
-	@ctest --preset $(PRESET) -j $$(nproc)
+	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
+	@$(MAKE) --no-print-directory sanitizers
+	@ctest --preset $(PRESET) -j $(JOBS)
 
-bench: build
-	@$(BUILD_DIR)/bench/calculator_bench
+# The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
+# any report fails it.
+sanitizers: setup
+	@cmake --preset asan -DTALLYVANE_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset asan
+	@ctest --preset asan -j $(JOBS)
+
+# Fuzzes Calculate for FUZZ_SECONDS, growing a corpus in the build tree from
+# the seeds in tests/fuzz/corpus. Anything it finds is left in build/fuzz.
+fuzz: setup
+	@cmake --preset fuzz -DTALLYVANE_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset fuzz
+	@mkdir -p build/fuzz/corpus
+	@cd build/fuzz && ./tests/fuzz/calculate_fuzzer -max_total_time=$(FUZZ_SECONDS) \
+		-timeout=2 -max_len=8192 -print_final_stats=1 corpus ../../tests/fuzz/corpus 2>&1 | \
+		grep -E '^(Done|stat::|==|INFO: seed|.*(ERROR|WARNING|SUMMARY|property violated))' ; \
+		exit $${PIPESTATUS[0]}
+
+bench: setup
+	@bash scripts/setup.sh bench
+	@cmake --preset release -DTALLYVANE_BUILD_BENCHMARKS=ON >/dev/null
+	@cmake --build --preset release
+	@build/release/bench/calculator_bench
+	@bash bench/startup.sh build/release
 
 # A .deb of a release build, checked by lintian.
 package:
 	@bash scripts/setup.sh package
-	@cmake --preset release >/dev/null
+	@cmake --preset release -DTALLYVANE_BUILD_BENCHMARKS=OFF >/dev/null
 	@cmake --build --preset release
 	@cd build/release && cpack --config CPackConfig.cmake
 	@lintian --fail-on error build/release/packages/tallyvane_*.deb

@@ -6,10 +6,11 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config make
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 qt6-qpa-plugins fonts-dejavu-core
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 fonts-dejavu-core
     libmpfr-dev libgmp-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang-format locales desktop-file-utils appstream file
+    clang libclang-rt-14-dev
 )
 for extra in "$@"; do
     case "$extra" in

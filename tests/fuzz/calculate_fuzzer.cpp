@@ -1,0 +1,171 @@
+// Feeds Calculate arbitrary requests and checks what every outcome must be,
+// whatever was typed.
+//
+// Input: the first byte picks the vocation (low two bits) and the promotion
+// (third bit); the rest, split at newlines, are the field texts in the
+// order below. Fields left out keep the calculator window's initial texts.
+#include "calculator/calculation.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+using tallyvane::CalculationOutcome;
+using tallyvane::CalculationRequest;
+using tallyvane::MessageSpec;
+using tallyvane::MessageStyle;
+
+[[noreturn]] void Fail(const char* what) {
+    std::fprintf(stderr, "property violated: %s\n", what);
+    std::abort();
+}
+
+void Check(bool holds, const char* what) {
+    if (!holds) {
+        Fail(what);
+    }
+}
+
+bool Digits(std::string_view text) {
+    if (text.empty()) {
+        return false;
+    }
+    for (char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Integer(std::string_view text) {
+    if (!text.empty() && text.front() == '-') {
+        text.remove_prefix(1);
+    }
+    return Digits(text);
+}
+
+// ^[0-9]{2,}:[0-9]{2}$
+bool Duration(std::string_view text) {
+    const auto colon = text.find(':');
+    return colon != std::string_view::npos && colon >= 2 && Digits(text.substr(0, colon)) &&
+           text.size() - colon - 1 == 2 && Digits(text.substr(colon + 1));
+}
+
+// ^-?[0-9]+ Mana$
+bool Mana(std::string_view text) {
+    constexpr std::string_view kUnit = " Mana";
+    return text.size() > kUnit.size() && text.substr(text.size() - kUnit.size()) == kUnit &&
+           Integer(text.substr(0, text.size() - kUnit.size()));
+}
+
+bool KnownMessage(const MessageSpec& message, bool& isLimitWarning) {
+    const std::string error = "Tallyvane 1.0 - Error";
+    struct Known {
+        const char* text;
+        MessageStyle style;
+        const char* title; // nullptr: the application's title
+        bool limit;
+    };
+    const Known known[] = {
+        {"An error occured. This might be caused by invalid form values.", MessageStyle::Warning,
+         "Tallyvane 1.0 - Error", false},
+        {"Warning: End-skill too high", MessageStyle::Warning, "Tallyvane 1.0 - Error", true},
+        {"Warning: Magic level end-skill too high.", MessageStyle::Plain, nullptr, true},
+        {"Warning: Distance fighting end-skill too high.", MessageStyle::Plain, nullptr, true},
+        {"Warning: Magic level end-skill too high", MessageStyle::Warning, "Tallyvane 1.0 - Error",
+         true},
+    };
+    for (const auto& k : known) {
+        if (message.text == k.text && message.style == k.style &&
+            (k.title ? message.title == std::string(k.title) : !message.title.has_value())) {
+            isLimitWarning = k.limit;
+            return true;
+        }
+    }
+    return false;
+}
+
+CalculationRequest RequestFrom(const std::uint8_t* data, std::size_t size) {
+    static const char* const kVocations[] = {"Knight", "Paladin", "Sorcerer", "Druid"};
+    CalculationRequest request;
+    request.vocation = kVocations[size > 0 ? data[0] & 3 : 0];
+    request.promotionNo = size > 0 && (data[0] & 4) != 0;
+    request.skillStart = {"10", "10", "10"};
+    request.skillEnd = {"10", "10", "10"};
+    request.distStart = request.distEnd = "10";
+    request.magStart = request.magEnd = "0";
+    request.expStart = "1";
+    request.expEnd = "2";
+    std::string* fields[] = {&request.skillStart[0], &request.skillStart[1],
+                             &request.skillStart[2], &request.skillEnd[0],
+                             &request.skillEnd[1],   &request.skillEnd[2],
+                             &request.distStart,     &request.distEnd,
+                             &request.magStart,      &request.magEnd,
+                             &request.expStart,      &request.expEnd};
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    rest.remove_prefix(size > 0 ? 1 : 0);
+    for (std::string* field : fields) {
+        if (rest.empty()) {
+            break;
+        }
+        const auto end = rest.find('\n');
+        *field = std::string(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return request;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const CalculationRequest request = RequestFrom(data, size);
+    const CalculationOutcome outcome = tallyvane::Calculate(request);
+    const auto& r = outcome.result;
+
+    // In the order the phases produce them; a run stops, it never skips.
+    const std::array<const std::optional<std::string>*, 8> outputs = {
+        &r.magMana,          &r.magDuration, &r.skillDuration[0], &r.skillDuration[1],
+        &r.skillDuration[2], &r.minDuration, &r.maxDuration,      &r.experience};
+    std::size_t produced = 0;
+    while (produced < outputs.size() && outputs[produced]->has_value()) {
+        ++produced;
+    }
+    for (std::size_t i = produced; i < outputs.size(); ++i) {
+        Check(!outputs[i]->has_value(), "outputs are not a prefix of the phase order");
+    }
+    Check(r.magMana.has_value() == r.magDuration.has_value(), "magic outputs come apart");
+    Check(r.minDuration.has_value() == r.maxDuration.has_value(), "distance outputs come apart");
+
+    if (r.magMana) {
+        Check(Mana(*r.magMana), "mana text has the wrong shape");
+    }
+    for (const auto* duration : {&r.magDuration, &r.skillDuration[0], &r.skillDuration[1],
+                                 &r.skillDuration[2], &r.minDuration, &r.maxDuration}) {
+        if (duration->has_value()) {
+            Check(Duration(**duration), "duration text has the wrong shape");
+        }
+    }
+    if (r.experience) {
+        Check(Integer(*r.experience), "experience text has the wrong shape");
+    }
+
+    if (outcome.message) {
+        bool isLimitWarning = false;
+        Check(KnownMessage(*outcome.message, isLimitWarning), "unknown message");
+        if (isLimitWarning) {
+            Check(produced == 0, "a limit warning came with outputs");
+        } else {
+            Check(produced < outputs.size(), "the general error came after every output");
+        }
+    } else {
+        Check(produced == outputs.size(), "a run without a message left outputs out");
+    }
+    return 0;
+}
