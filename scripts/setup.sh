@@ -15,7 +15,7 @@ packages=(
 for extra in "$@"; do
     case "$extra" in
     package) packages+=(dpkg-dev lintian) ;;
-    bench) packages+=(xvfb xauth) ;;
+    bench) packages+=(xvfb xauth libx11-dev libxdamage-dev) ;;
     *) echo "setup.sh: unknown set of packages: $extra" >&2; exit 2 ;;
     esac
 done

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTest>
-
 #include <random>
 
 namespace tallyvane {
@@ -39,9 +38,9 @@ private:
         const auto* vocation = m_window->findChild<QComboBox*>("cboVocation");
         request.vocation = vocation->currentText().toStdString();
         request.promotionNo = m_window->findChild<QRadioButton*>("optPromoNo")->isChecked();
-        for (const char* name : {"SkillStart(0)", "SkillStart(1)", "SkillStart(2)", "SkillEnd(0)",
-                                 "SkillEnd(1)", "SkillEnd(2)", "DistStart", "DistEnd", "MagStart",
-                                 "MagEnd", "ExpStart", "ExpEnd"}) {
+        for (const char* name :
+             {"SkillStart(0)", "SkillStart(1)", "SkillStart(2)", "SkillEnd(0)", "SkillEnd(1)",
+              "SkillEnd(2)", "DistStart", "DistEnd", "MagStart", "MagEnd", "ExpStart", "ExpEnd"}) {
             Input(request, name) = Box(name)->text().toStdString();
         }
         CalculationResult shown;
@@ -106,9 +105,9 @@ private slots:
     void randomUseMatchesDirectCalculation() {
         QFETCH(unsigned, seed);
         m_random.seed(seed);
-        const Qt::Key typing[] = {Qt::Key_0,     Qt::Key_1,     Qt::Key_3,    Qt::Key_5,
-                                  Qt::Key_9,     Qt::Key_A,     Qt::Key_X,    Qt::Key_Minus,
-                                  Qt::Key_Plus,  Qt::Key_Period, Qt::Key_E,   Qt::Key_Space,
+        const Qt::Key typing[] = {Qt::Key_0,         Qt::Key_1,         Qt::Key_3,  Qt::Key_5,
+                                  Qt::Key_9,         Qt::Key_A,         Qt::Key_X,  Qt::Key_Minus,
+                                  Qt::Key_Plus,      Qt::Key_Period,    Qt::Key_E,  Qt::Key_Space,
                                   Qt::Key_Backspace, Qt::Key_Backspace, Qt::Key_Tab};
         int enters = 0;
         for (int step = 0; step < 1500; ++step) {
@@ -133,9 +132,9 @@ private slots:
                 QTest::mouseClick(m_window->findChild<QRadioButton*>(option), Qt::LeftButton);
             } else {
                 const Qt::Key key = typing[Pick(std::size(typing))];
-                QTest::keyClick(focused, key, key == Qt::Key_Tab && Pick(3) == 0
-                                                  ? Qt::ShiftModifier
-                                                  : Qt::NoModifier);
+                QTest::keyClick(focused, key,
+                                key == Qt::Key_Tab && Pick(3) == 0 ? Qt::ShiftModifier
+                                                                   : Qt::NoModifier);
             }
             if (QTest::currentTestFailed()) {
                 return;

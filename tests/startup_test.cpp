@@ -96,7 +96,7 @@ private slots:
         }
         QCOMPARE(m_splash->size(), QSize(Twips(4500), Twips(2265)));
         QCOMPARE(m_splash->minimumSize(), m_splash->maximumSize());
-        QVERIFY(!m_splash->windowIcon().isNull());
+        QTRY_VERIFY(!m_splash->windowIcon().isNull()); // set once it has been drawn
         auto* ok = m_splash->findChild<QPushButton*>("Command1");
         QCOMPARE(ok->text(), "OK");
         QCOMPARE(ok->geometry(), QRect(Twips(2640), Twips(1560), Twips(735), Twips(375)));

@@ -20,7 +20,6 @@ SplashScreen::SplashScreen(QWidget* parent)
     // A tool window is left out of the task bar; with only the customize
     // hint it has no title bar buttons, so OK is the one way on.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint);
-    setWindowIcon(QIcon(QStringLiteral(":/tallyvane.svg")));
     ApplyWindowFonts(this);
     move(Twips(5640), Twips(4620));
     setFixedSize(Twips(4500), Twips(2265));
@@ -32,7 +31,13 @@ SplashScreen::~SplashScreen() = default;
 
 void SplashScreen::Load() {
     show();
-    m_mainform = std::make_unique<Mainform>();
+}
+
+Mainform* SplashScreen::Calculator() {
+    if (!m_mainform) {
+        m_mainform = std::make_unique<Mainform>();
+    }
+    return m_mainform.get();
 }
 
 void SplashScreen::paintEvent(QPaintEvent*) {
@@ -42,10 +47,25 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         // stays sharp at any scale.
         m_background->render(&painter, QRectF(0, 0, 300, 150));
     }
+    if (!m_drawn) {
+        // The calculator window takes a while to build, and the icon's
+        // renderer a while to load; doing both once this window is on the
+        // screen, rather than before, puts the picture in front of the user
+        // sooner. The icon shows nowhere until then: this window has no
+        // title bar and no task bar entry.
+        m_drawn = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                setWindowIcon(QIcon(QStringLiteral(":/tallyvane.svg")));
+                Calculator();
+            },
+            Qt::QueuedConnection);
+    }
 }
 
 void SplashScreen::Proceed() {
-    m_mainform->show();
+    Calculator()->show();
     close();
     m_background.reset();
 }

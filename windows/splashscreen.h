@@ -22,10 +22,12 @@ public:
     explicit SplashScreen(QWidget* parent = nullptr);
     ~SplashScreen() override;
 
-    // Shows this window, then creates the calculator window hidden.
+    // Shows this window; the calculator window is created, hidden, as soon
+    // as this one has been drawn.
     void Load();
 
-    Mainform* Calculator() const { return m_mainform.get(); }
+    // The calculator window, created now if it has not been yet.
+    Mainform* Calculator();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -35,6 +37,7 @@ private:
 
     std::unique_ptr<Ui::SplashScreen> m_ui;
     std::unique_ptr<QSvgRenderer> m_background;
+    bool m_drawn = false;
     // Owned here, the window that made it, and kept for the whole run.
     std::unique_ptr<Mainform> m_mainform;
 };

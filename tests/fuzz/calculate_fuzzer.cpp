@@ -103,12 +103,10 @@ CalculationRequest RequestFrom(const std::uint8_t* data, std::size_t size) {
     request.magStart = request.magEnd = "0";
     request.expStart = "1";
     request.expEnd = "2";
-    std::string* fields[] = {&request.skillStart[0], &request.skillStart[1],
-                             &request.skillStart[2], &request.skillEnd[0],
-                             &request.skillEnd[1],   &request.skillEnd[2],
-                             &request.distStart,     &request.distEnd,
-                             &request.magStart,      &request.magEnd,
-                             &request.expStart,      &request.expEnd};
+    std::string* fields[] = {&request.skillStart[0], &request.skillStart[1], &request.skillStart[2],
+                             &request.skillEnd[0],   &request.skillEnd[1],   &request.skillEnd[2],
+                             &request.distStart,     &request.distEnd,       &request.magStart,
+                             &request.magEnd,        &request.expStart,      &request.expEnd};
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     rest.remove_prefix(size > 0 ? 1 : 0);
     for (std::string* field : fields) {

@@ -1,0 +1,161 @@
+// Measures how long programs take from process start until their first
+// window is on the screen, and their resident memory at that moment.
+//
+// It watches the X server itself: the first window mapped on the root, then
+// the first drawing inside it (through the Damage extension). Programs are
+// run alternately, so that a busy machine slows all of them alike.
+//
+//   startuptimer RUNS NAME=PROGRAM [NAME=PROGRAM ...]
+//
+// The first program is the one measured; every other is compared with it.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Sample {
+    double milliseconds = 0;
+    long residentKiB = 0;
+};
+
+struct Program {
+    std::string name;
+    std::string path;
+    std::vector<Sample> samples;
+};
+
+long ResidentKiB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    return -1;
+}
+
+bool Measure(Display* display, int damageEvent, const std::string& path, Sample& sample) {
+    const Window root = DefaultRootWindow(display);
+    XSelectInput(display, root, SubstructureNotifyMask);
+    XSync(display, True); // start with no stale events
+
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Drawing in a window does not damage the root, so every new top-level
+    // window gets a damage record of its own as soon as it is created, which
+    // is before it can be mapped, let alone drawn in.
+    std::vector<Damage> damages;
+    std::vector<Window> mapped;
+    bool shown = false;
+    const auto deadline = start + std::chrono::seconds(20);
+    while (!shown && Clock::now() < deadline) {
+        if (XPending(display) == 0) {
+            usleep(100);
+            continue;
+        }
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == CreateNotify) {
+            damages.push_back(
+                XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty));
+        } else if (event.type == MapNotify) {
+            mapped.push_back(event.xmap.window);
+        } else if (event.type == damageEvent + XDamageNotify) {
+            const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+            shown = std::find(mapped.begin(), mapped.end(), notify.drawable) != mapped.end();
+        }
+    }
+    if (shown) {
+        sample.milliseconds =
+            std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        sample.residentKiB = ResidentKiB(pid);
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    XSelectInput(display, root, NoEventMask);
+    XSync(display, True);
+    return shown;
+}
+
+template <typename T>
+double Median(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: startuptimer RUNS NAME=PROGRAM [NAME=PROGRAM ...]\n");
+        return 2;
+    }
+    const int runs = std::atoi(argv[1]);
+    std::vector<Program> programs;
+    for (int i = 2; i < argc; ++i) {
+        const std::string spec = argv[i];
+        const auto equals = spec.find('=');
+        programs.push_back({spec.substr(0, equals), spec.substr(equals + 1), {}});
+    }
+    Display* display = XOpenDisplay(nullptr);
+    int damageEvent = 0;
+    int damageError = 0;
+    if (!display || !XDamageQueryExtension(display, &damageEvent, &damageError)) {
+        std::fprintf(stderr, "startuptimer: needs an X display with the Damage extension\n");
+        return 1;
+    }
+    // One unmeasured round first, so that every program starts from a warm
+    // file cache.
+    for (int round = -1; round < runs; ++round) {
+        for (auto& program : programs) {
+            Sample sample;
+            if (!Measure(display, damageEvent, program.path, sample)) {
+                std::fprintf(stderr, "startuptimer: %s showed no window\n", program.path.c_str());
+                return 1;
+            }
+            if (round >= 0) {
+                program.samples.push_back(sample);
+            }
+        }
+    }
+    std::printf("%-12s %16s %18s   (medians of %d runs)\n", "program", "shown after ms",
+                "resident KiB then", runs);
+    std::vector<double> times;
+    std::vector<double> memory;
+    for (const auto& program : programs) {
+        std::vector<double> ms;
+        std::vector<double> kib;
+        for (const auto& sample : program.samples) {
+            ms.push_back(sample.milliseconds);
+            kib.push_back(static_cast<double>(sample.residentKiB));
+        }
+        times.push_back(Median(ms));
+        memory.push_back(Median(kib));
+        std::printf("%-12s %16.1f %18.0f\n", program.name.c_str(), times.back(), memory.back());
+    }
+    for (std::size_t i = 1; i < programs.size(); ++i) {
+        std::printf("ratio %s / %s: time %.2f, memory %.2f\n", programs[0].name.c_str(),
+                    programs[i].name.c_str(), times[0] / times[i], memory[0] / memory[i]);
+    }
+    XCloseDisplay(display);
+    return 0;
+}
