@@ -10,16 +10,15 @@
 // The first program is the one measured; every other is compared with it.
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
