@@ -1,19 +1,12 @@
 #include "calculator/calculation.h"
+#include "tests/fields.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
 tallyvane::CalculationRequest Request(const char* vocation) {
-    tallyvane::CalculationRequest request;
-    request.vocation = vocation;
-    request.skillStart = {"10", "10", "10"};
-    request.skillEnd = {"10", "10", "10"};
-    request.distStart = request.distEnd = "10";
-    request.magStart = request.magEnd = "0";
-    request.expStart = "1";
-    request.expEnd = "2";
-    return request;
+    return tallyvane::InitialRequest({{"cboVocation", vocation}});
 }
 
 // What the window starts with: the cost of one Enter in the common case.

@@ -5,6 +5,7 @@
 // (third bit); the rest, split at newlines, are the field texts in the
 // order below. Fields left out keep the calculator window's initial texts.
 #include "calculator/calculation.h"
+#include "tests/fields.h"
 
 #include <array>
 #include <cstddef>
@@ -94,15 +95,9 @@ bool KnownMessage(const MessageSpec& message, bool& isLimitWarning) {
 
 CalculationRequest RequestFrom(const std::uint8_t* data, std::size_t size) {
     static const char* const kVocations[] = {"Knight", "Paladin", "Sorcerer", "Druid"};
-    CalculationRequest request;
+    CalculationRequest request = tallyvane::InitialRequest();
     request.vocation = kVocations[size > 0 ? data[0] & 3 : 0];
     request.promotionNo = size > 0 && (data[0] & 4) != 0;
-    request.skillStart = {"10", "10", "10"};
-    request.skillEnd = {"10", "10", "10"};
-    request.distStart = request.distEnd = "10";
-    request.magStart = request.magEnd = "0";
-    request.expStart = "1";
-    request.expEnd = "2";
     std::string* fields[] = {&request.skillStart[0], &request.skillStart[1], &request.skillStart[2],
                              &request.skillEnd[0],   &request.skillEnd[1],   &request.skillEnd[2],
                              &request.distStart,     &request.distEnd,       &request.magStart,
