@@ -86,6 +86,22 @@ private slots:
         QVERIFY(!m_splash->isVisible());
     }
 
+    void enterOrSpaceAlsoPressOk_data() {
+        QTest::addColumn<int>("key");
+        QTest::newRow("return") << int(Qt::Key_Return);
+        QTest::newRow("keypad enter") << int(Qt::Key_Enter);
+        QTest::newRow("space") << int(Qt::Key_Space);
+    }
+
+    void enterOrSpaceAlsoPressOk() {
+        QFETCH(int, key);
+        auto* ok = m_splash->findChild<QPushButton*>("Command1");
+        QVERIFY(ok->hasFocus() || m_splash->focusWidget() == ok);
+        QTest::keyClick(ok, Qt::Key(key));
+        QVERIFY(Calculator()->isVisible());
+        QVERIFY(!m_splash->isVisible());
+    }
+
     void theStartupWindowIsAFixedToolWindowWithoutButtons() {
         const auto flags = m_splash->windowFlags();
         QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);

@@ -7,6 +7,7 @@
 #include "windowresources.h"
 
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -64,8 +65,18 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     }
 }
 
+void SplashScreen::keyPressEvent(QKeyEvent* event) {
+    // A push button outside a dialog takes only Space; Enter should do too.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        m_ui->Command1->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void SplashScreen::Proceed() {
     Calculator()->show();
+    Calculator()->activateWindow();
     close();
     m_background.reset();
 }
