@@ -26,7 +26,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 struct Sample {
-    double milliseconds = 0;
+    double mappedMilliseconds = 0; // the window is on the screen, maybe still blank
+    double milliseconds = 0;       // its first picture has been drawn
     long residentKiB = 0;
 };
 
@@ -76,6 +77,10 @@ bool Measure(Display* display, int damageEvent, const std::string& path, Sample&
             damages.push_back(
                 XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty));
         } else if (event.type == MapNotify) {
+            if (mapped.empty()) {
+                sample.mappedMilliseconds =
+                    std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            }
             mapped.push_back(event.xmap.window);
         } else if (event.type == damageEvent + XDamageNotify) {
             const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
@@ -136,24 +141,30 @@ int main(int argc, char* argv[]) {
             }
         }
     }
-    std::printf("%-12s %16s %18s   (medians of %d runs)\n", "program", "shown after ms",
-                "resident KiB then", runs);
+    std::printf("%-12s %10s %10s %12s   (medians of %d runs)\n", "program", "mapped ms", "drawn ms",
+                "drawn KiB", runs);
+    std::vector<double> mappedTimes;
     std::vector<double> times;
     std::vector<double> memory;
     for (const auto& program : programs) {
+        std::vector<double> mappedMs;
         std::vector<double> ms;
         std::vector<double> kib;
         for (const auto& sample : program.samples) {
+            mappedMs.push_back(sample.mappedMilliseconds);
             ms.push_back(sample.milliseconds);
             kib.push_back(static_cast<double>(sample.residentKiB));
         }
+        mappedTimes.push_back(Median(mappedMs));
         times.push_back(Median(ms));
         memory.push_back(Median(kib));
-        std::printf("%-12s %16.1f %18.0f\n", program.name.c_str(), times.back(), memory.back());
+        std::printf("%-12s %10.1f %10.1f %12.0f\n", program.name.c_str(), mappedTimes.back(),
+                    times.back(), memory.back());
     }
     for (std::size_t i = 1; i < programs.size(); ++i) {
-        std::printf("ratio %s / %s: time %.2f, memory %.2f\n", programs[0].name.c_str(),
-                    programs[i].name.c_str(), times[0] / times[i], memory[0] / memory[i]);
+        std::printf("ratio %s / %s: drawn time %.2f, memory %.2f (mapped time %.2f)\n",
+                    programs[0].name.c_str(), programs[i].name.c_str(), times[0] / times[i],
+                    memory[0] / memory[i], mappedTimes[0] / mappedTimes[i]);
     }
     XCloseDisplay(display);
     return 0;

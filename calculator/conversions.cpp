@@ -176,10 +176,17 @@ std::string DurationText(std::int64_t seconds) {
     const double hours = RoundDown(static_cast<double>(seconds) / 60.0 / 60.0);
     const auto minutes =
         static_cast<std::int64_t>(RoundDown(static_cast<double>(seconds) / 60.0)) % 60;
-    auto twoDigits = [](double value) {
-        return value < 10.0 ? "0" + NumberText(value) : NumberText(value);
+    std::string joined;
+    auto appendTwoDigits = [&joined](double value) {
+        if (value < 10.0) {
+            joined += '0';
+        }
+        joined += NumberText(value);
     };
-    return ReplaceText(twoDigits(hours) + ":" + twoDigits(static_cast<double>(minutes)), " ", "");
+    appendTwoDigits(hours);
+    joined += ':';
+    appendTwoDigits(static_cast<double>(minutes));
+    return ReplaceText(joined, " ", "");
 }
 
 } // namespace
@@ -189,7 +196,9 @@ std::string FormatDuration(std::int32_t seconds) {
     // negative. Should one be, it reads as a negative duration, rather than
     // as the stray signs the plain steps would put inside both halves.
     if (seconds < 0) {
-        return "-" + DurationText(-static_cast<std::int64_t>(seconds));
+        std::string text = "-";
+        text += DurationText(-static_cast<std::int64_t>(seconds));
+        return text;
     }
     return DurationText(seconds);
 }
