@@ -20,10 +20,14 @@ for extra in "$@"; do
     esac
 done
 
+# One query for all of them keeps the common case, nothing to do, instant.
+declare -A installed=()
+while read -r package status; do
+    [[ "$status" == ii ]] && installed[$package]=1
+done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
-    dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null | grep -q '^ii' ||
-        missing+=("$package")
+    [[ -n "${installed[$package]-}" ]] || missing+=("$package")
 done
 
 if [[ ${#missing[@]} -eq 0 ]]; then
