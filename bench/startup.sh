@@ -14,6 +14,10 @@ for _ in $(seq 100); do
 done
 export DISPLAY=":$(cat "${TMPDIR:-/tmp}/tallyvane-xvfb.$$")"
 export QT_QPA_PLATFORM=xcb
+# Qt wants a private runtime folder; without one it complains on every start.
+XDG_RUNTIME_DIR=$(mktemp -d)
+export XDG_RUNTIME_DIR
+trap 'kill $xvfb 2>/dev/null; rm -rf "${TMPDIR:-/tmp}/tallyvane-xvfb.$$" "$XDG_RUNTIME_DIR"' EXIT
 
 "$build_dir/bench/startuptimer" "$runs" \
     "tallyvane=$build_dir/app/tallyvane" "bare=$build_dir/bench/barewindow" \
