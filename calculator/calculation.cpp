@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <limits>
 #include <variant>
 
 namespace tallyvane {
@@ -43,9 +42,11 @@ double QuietThrough(double factor, double growth, double offset, double bound) {
     return exponent + offset;
 }
 
-double QuietTriesThrough(SkillKind kind, const VocationProfile& profile) {
-    // Anything up to half a try rounds to none (a tie goes to the even 0).
-    return QuietThrough(BaseTries(kind), profile.MultiplierFor(kind), 10.0, 0.5);
+// Anything up to half a try rounds to none (a tie goes to the even 0).
+auto QuietTriesThrough(SkillKind kind, const VocationProfile& profile) {
+    return [kind, &profile] {
+        return QuietThrough(BaseTries(kind), profile.MultiplierFor(kind), 10.0, 0.5);
+    };
 }
 
 void ComputeMagic(const CalculationRequest& request, const VocationProfile& profile,
@@ -53,7 +54,9 @@ void ComputeMagic(const CalculationRequest& request, const VocationProfile& prof
     const double start = ParseNumber(request.magStart);
     const double end = ParseNumber(request.magEnd) - 1.0;
     // Up to 9 mana rounds to the multiple of 20 below, which is 0.
-    const double quiet = QuietThrough(400.0, profile.magicBase, 0.0, 9.0);
+    auto quiet = [&profile] {
+        return QuietThrough(400.0, profile.magicBase, 0.0, 9.0);
+    };
     std::int32_t total = 0;
     CountedLoop(start, end, quiet,
                 [&](double level) { total = CheckedAdd(total, LevelMana(profile, level)); });

@@ -50,8 +50,9 @@ inline constexpr double kLowestLoopStart = -9007199254740992.0; // -2^53
 // the counter being a double that grows by 1 each time, exactly as a plain
 // loop over a real counter does.
 //
-// quietThrough is a whole level (or -infinity) the caller vouches for: for
-// every counter value not above it, body has no effect at all. The negative
+// quietThrough() gives a whole level (or -infinity) the caller vouches for:
+// for every counter value not above it, body has no effect at all. It is
+// asked only when the start is low enough for it to matter. The negative
 // part of those values is stepped over in one jump instead of one by one, so a
 // start of -1e15 costs nothing. The jump lands exactly where the plain loop
 // would: while a negative counter above -2^53 steps towards zero, every step
@@ -59,8 +60,8 @@ inline constexpr double kLowestLoopStart = -9007199254740992.0; // -2^53
 // are walked one by one, because from there on the plain loop's additions
 // can round. Below -2^53 the plain loop can stall forever, so a loop that
 // would run from such a start throws CalculationError.
-template <typename Body>
-void CountedLoop(double start, double end, double quietThrough, Body&& body) {
+template <typename Quiet, typename Body>
+void CountedLoop(double start, double end, Quiet&& quietThrough, Body&& body) {
     double counter = start;
     if (!(counter <= end)) {
         return;
@@ -68,12 +69,16 @@ void CountedLoop(double start, double end, double quietThrough, Body&& body) {
     if (counter <= kLowestLoopStart) {
         throw CalculationError("loop start too low to count from");
     }
-    const double jumpThrough = quietThrough < -1.0 ? quietThrough : -1.0;
-    if (counter <= jumpThrough) {
-        // Both are exact: |counter| >= 1, so its fraction has no more bits
-        // than counter itself, and the landing value lies between the two.
-        const double fraction = counter - std::floor(counter);
-        counter = fraction == 0.0 ? jumpThrough + 1.0 : jumpThrough + fraction;
+    if (counter <= -1.0) {
+        const double quiet = quietThrough();
+        const double jumpThrough = quiet < -1.0 ? quiet : -1.0;
+        if (counter <= jumpThrough) {
+            // Both are exact: |counter| >= 1, so its fraction has no more
+            // bits than counter itself, and the landing value lies between
+            // the two.
+            const double fraction = counter - std::floor(counter);
+            counter = fraction == 0.0 ? jumpThrough + 1.0 : jumpThrough + fraction;
+        }
     }
     for (; counter <= end; counter += 1.0) {
         body(counter);

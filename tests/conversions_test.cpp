@@ -183,11 +183,13 @@ std::vector<double> PlainLoop(double start, double end) {
 
 std::vector<double> Visited(double start, double end, double quietThrough) {
     std::vector<double> values;
-    CountedLoop(start, end, quietThrough, [&](double counter) {
-        if (counter > quietThrough) {
-            values.push_back(counter);
-        }
-    });
+    CountedLoop(
+        start, end, [quietThrough] { return quietThrough; },
+        [&](double counter) {
+            if (counter > quietThrough) {
+                values.push_back(counter);
+            }
+        });
     return values;
 }
 

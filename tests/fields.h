@@ -18,6 +18,19 @@ inline const std::vector<std::string> kOutputNames = {
     "MagMana",          "MagDuration", "SkillDuration(0)", "SkillDuration(1)",
     "SkillDuration(2)", "MinDuration", "MaxDuration",      "Experience"};
 
+inline const std::vector<std::string> kInputNames = {
+    "SkillStart(0)", "SkillStart(1)", "SkillStart(2)", "SkillEnd(0)", "SkillEnd(1)", "SkillEnd(2)",
+    "DistStart",     "DistEnd",       "MagStart",      "MagEnd",      "ExpStart",    "ExpEnd"};
+
+// "SkillStart(1)" in the layout is the control SkillStart_1 in the form.
+inline std::string ObjectName(std::string controlName) {
+    for (char& c : controlName) {
+        c = c == '(' ? '_' : c;
+    }
+    std::erase(controlName, ')');
+    return controlName;
+}
+
 inline std::string& Input(CalculationRequest& request, std::string_view name) {
     if (name == "cboVocation") {
         return request.vocation;
@@ -57,17 +70,23 @@ inline std::optional<std::string>& Output(CalculationResult& result, std::string
     throw std::invalid_argument("no output named " + std::string(name));
 }
 
+inline const std::optional<std::string>& Output(const CalculationResult& result,
+                                                std::string_view name) {
+    return Output(const_cast<CalculationResult&>(result), name);
+}
+
 // The texts the calculator window starts with; "optPromoNo" set to "1"
 // selects promotion "No".
 inline CalculationRequest InitialRequest(const FieldTexts& changes = {}) {
-    CalculationRequest request;
-    request.vocation = "Knight";
-    request.skillStart = {"10", "10", "10"};
-    request.skillEnd = {"10", "10", "10"};
-    request.distStart = request.distEnd = "10";
-    request.magStart = request.magEnd = "0";
-    request.expStart = "1";
-    request.expEnd = "2";
+    CalculationRequest request{.vocation = "Knight",
+                               .skillStart = {"10", "10", "10"},
+                               .skillEnd = {"10", "10", "10"},
+                               .distStart = "10",
+                               .distEnd = "10",
+                               .magStart = "0",
+                               .magEnd = "0",
+                               .expStart = "1",
+                               .expEnd = "2"};
     for (const auto& [name, text] : changes) {
         if (name == "optPromoNo") {
             request.promotionNo = text == "1";

@@ -16,15 +16,9 @@
 namespace tallyvane {
 namespace {
 
-// "SkillStart(1)" in the layout is the control SkillStart_1 in the form.
-QString ObjectName(const std::string& controlName) {
-    QString name = QString::fromStdString(controlName);
-    return name.replace(QLatin1Char('('), QLatin1Char('_')).remove(QLatin1Char(')'));
+QString FormName(const std::string& controlName) {
+    return QString::fromStdString(ObjectName(controlName));
 }
-
-const QStringList kInputNames = {"MagStart",     "MagEnd",     "ExpStart",     "ExpEnd",
-                                 "SkillStart_0", "SkillEnd_0", "SkillStart_1", "SkillEnd_1",
-                                 "SkillStart_2", "SkillEnd_2", "DistStart",    "DistEnd"};
 
 } // namespace
 
@@ -58,7 +52,7 @@ private:
     QStringList Outputs() const {
         QStringList texts;
         for (const auto& name : kOutputNames) {
-            texts << Text(ObjectName(name));
+            texts << Text(FormName(name));
         }
         return texts;
     }
@@ -90,7 +84,8 @@ private slots:
     void enterFromAnyControlCalculates_data() {
         QTest::addColumn<QString>("control");
         QTest::addColumn<int>("key");
-        for (const auto& name : kInputNames) {
+        for (const auto& input : kInputNames) {
+            const QString name = FormName(input);
             QTest::newRow(qPrintable(name + " return")) << name << int(Qt::Key_Return);
             QTest::newRow(qPrintable(name + " keypad")) << name << int(Qt::Key_Enter);
         }
@@ -226,10 +221,10 @@ private slots:
 
     void outputBoxesAreReadOnly() {
         for (const auto& name : kOutputNames) {
-            QVERIFY2(Control(ObjectName(name))->isReadOnly(), name.c_str());
+            QVERIFY2(Control(FormName(name))->isReadOnly(), name.c_str());
         }
         for (const auto& name : kInputNames) {
-            QVERIFY(!Control(name)->isReadOnly());
+            QVERIFY2(!Control(FormName(name))->isReadOnly(), name.c_str());
         }
     }
 

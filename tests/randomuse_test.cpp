@@ -25,9 +25,7 @@ private:
     std::mt19937 m_random;
 
     QLineEdit* Box(const std::string& controlName) const {
-        QString name = QString::fromStdString(controlName);
-        name.replace('(', '_').remove(')');
-        return m_window->findChild<QLineEdit*>(name);
+        return m_window->findChild<QLineEdit*>(QString::fromStdString(ObjectName(controlName)));
     }
 
     int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(m_random); }
@@ -38,9 +36,7 @@ private:
         const auto* vocation = m_window->findChild<QComboBox*>("cboVocation");
         request.vocation = vocation->currentText().toStdString();
         request.promotionNo = m_window->findChild<QRadioButton*>("optPromoNo")->isChecked();
-        for (const char* name :
-             {"SkillStart(0)", "SkillStart(1)", "SkillStart(2)", "SkillEnd(0)", "SkillEnd(1)",
-              "SkillEnd(2)", "DistStart", "DistEnd", "MagStart", "MagEnd", "ExpStart", "ExpEnd"}) {
+        for (const auto& name : kInputNames) {
             Input(request, name) = Box(name)->text().toStdString();
         }
         CalculationResult shown;
@@ -49,8 +45,7 @@ private:
         }
         const CalculationResult produced = Calculate(request).result;
         for (const auto& name : kOutputNames) {
-            auto copy = produced;
-            if (const auto& text = Output(copy, name)) {
+            if (const auto& text = Output(produced, name)) {
                 Output(shown, name) = text;
             }
         }
@@ -58,13 +53,12 @@ private:
     }
 
     void CompareOutputs(const CalculationResult& expected, int step) {
-        CalculationResult copy = expected;
         for (const auto& name : kOutputNames) {
-            QVERIFY2(Box(name)->text().toStdString() == Output(copy, name).value(),
+            QVERIFY2(Box(name)->text().toStdString() == Output(expected, name).value(),
                      qPrintable(QString("step %1, %2: shows \"%3\", expected \"%4\"")
                                     .arg(step)
                                     .arg(QString::fromStdString(name), Box(name)->text(),
-                                         QString::fromStdString(*Output(copy, name)))));
+                                         QString::fromStdString(*Output(expected, name)))));
         }
     }
 

@@ -20,7 +20,9 @@ QFont DialogFont() {
 QFont CaptionFont() {
     static const QString kFace = QStringLiteral("MS Sans Serif");
     QFont font = DialogFont();
-    if (QFontDatabase::families().contains(kFace)) {
+    // Listing the installed faces is slow enough to ask only once.
+    static const bool installed = QFontDatabase::families().contains(kFace);
+    if (installed) {
         font.setFamily(kFace);
     }
     font.setPointSizeF(8.25);
@@ -33,8 +35,13 @@ QFont CaptionFont() {
 void ApplyWindowFonts(QWidget* window) {
     const QFont dialog = DialogFont();
     window->setFont(dialog);
-    for (auto* frame : window->findChildren<QGroupBox*>()) {
-        frame->setFont(CaptionFont());
+    const auto frames = window->findChildren<QGroupBox*>();
+    if (frames.isEmpty()) {
+        return;
+    }
+    const QFont caption = CaptionFont();
+    for (auto* frame : frames) {
+        frame->setFont(caption);
         for (auto* child : frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             child->setFont(dialog);
         }
