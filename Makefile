@@ -23,7 +23,7 @@ build: configure
 run: build
 	@$(BUILD_DIR)/app/tallyvane
 
-# Everything: the fuzzer for 30 seconds, the suite under the sanitizers, and
+# Everything: each fuzzer for 30 seconds, the suite under the sanitizers, and
 # the suite itself last, so that its summary closes the output.
 test: build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
@@ -37,16 +37,22 @@ sanitizers: setup
 	@cmake --build --preset asan
 	@ctest --preset asan -j $(JOBS)
 
-# Fuzzes Calculate for FUZZ_SECONDS, growing a corpus in the build tree from
-# the seeds in tests/fuzz/corpus. Anything it finds is left in build/fuzz.
+# Fuzzes Calculate and the command line for FUZZ_SECONDS each, growing
+# corpora in the build tree from the seeds in tests/fuzz. Anything they find
+# is left in build/fuzz.
+FUZZERS := calculate cli
 fuzz: setup
 	@cmake --preset fuzz -DTALLYVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset fuzz
-	@mkdir -p build/fuzz/corpus
-	@cd build/fuzz && ./tests/fuzz/calculate_fuzzer -max_total_time=$(FUZZ_SECONDS) \
-		-timeout=2 -max_len=8192 -print_final_stats=1 corpus ../../tests/fuzz/corpus 2>&1 | \
-		grep -E '^(Done|stat::|==|INFO: seed|.*(ERROR|WARNING|SUMMARY|property violated))' ; \
-		exit $${PIPESTATUS[0]}
+	@set -e; for fuzzer in $(FUZZERS); do \
+		mkdir -p build/fuzz/$$fuzzer-corpus; \
+		echo "$$fuzzer fuzzer:"; \
+		(cd build/fuzz && ./tests/fuzz/$${fuzzer}_fuzzer -max_total_time=$(FUZZ_SECONDS) \
+			-timeout=2 -max_len=8192 -print_final_stats=1 $$fuzzer-corpus \
+			../../tests/fuzz/$$fuzzer-corpus 2>&1 | \
+			grep -E '^(Done|stat::|==|INFO: seed|.*(ERROR|WARNING|SUMMARY|property violated))' ; \
+			exit $${PIPESTATUS[0]}); \
+	done
 
 bench: setup
 	@bash scripts/setup.sh bench

@@ -110,6 +110,18 @@ void ComputeExperience(const CalculationRequest& request, CalculationResult& res
 
 } // namespace
 
+CalculationRequest InitialRequest() {
+    return {.vocation = "Knight",
+            .skillStart = {"10", "10", "10"},
+            .skillEnd = {"10", "10", "10"},
+            .distStart = "10",
+            .distEnd = "10",
+            .magStart = "0",
+            .magEnd = "0",
+            .expStart = "1",
+            .expEnd = "2"};
+}
+
 CalculationOutcome Calculate(const CalculationRequest& request) noexcept {
     CalculationOutcome outcome;
     try {

@@ -40,6 +40,10 @@ struct CalculationOutcome {
     std::optional<MessageSpec> message;
 };
 
+// What the calculator window's fields hold when it opens: a Knight, promoted,
+// magic 0 to 0, every skill 10 to 10, level 1 to 2.
+CalculationRequest InitialRequest();
+
 // Runs the limit checks, then magic level, the three close-combat skills,
 // distance fighting and experience, in that order. A limit warning comes with
 // no outputs; any other failure stops the run and comes as the general error

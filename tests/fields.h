@@ -75,18 +75,10 @@ inline const std::optional<std::string>& Output(const CalculationResult& result,
     return Output(const_cast<CalculationResult&>(result), name);
 }
 
-// The texts the calculator window starts with; "optPromoNo" set to "1"
+// The window's initial texts with some changed; "optPromoNo" set to "1"
 // selects promotion "No".
-inline CalculationRequest InitialRequest(const FieldTexts& changes = {}) {
-    CalculationRequest request{.vocation = "Knight",
-                               .skillStart = {"10", "10", "10"},
-                               .skillEnd = {"10", "10", "10"},
-                               .distStart = "10",
-                               .distEnd = "10",
-                               .magStart = "0",
-                               .magEnd = "0",
-                               .expStart = "1",
-                               .expEnd = "2"};
+inline CalculationRequest InitialRequest(const FieldTexts& changes) {
+    CalculationRequest request = InitialRequest();
     for (const auto& [name, text] : changes) {
         if (name == "optPromoNo") {
             request.promotionNo = text == "1";

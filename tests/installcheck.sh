@@ -13,7 +13,7 @@ DESTDIR="$dest" cmake --install "$build_dir" --prefix /usr >/dev/null
 desktop-file-validate "$dest"/usr/share/applications/*.desktop
 appstreamcli validate --no-net --pedantic "$dest"/usr/share/metainfo/*.metainfo.xml
 
-if ! diff -u "$expected" <(cd "$dest" && find . \( -type f -o -type l \) | sed 's|^\./||' | sort); then
+if ! diff -u "$expected" <(cd "$dest" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort); then
     echo "The installed files differ from $expected" >&2
     exit 1
 fi

@@ -1,0 +1,227 @@
+#include "calculator/calculation.h"
+#include "cli/commandline.h"
+#include "cli/jsontext.h"
+#include "fields.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tallyvane {
+namespace {
+
+struct Run {
+    int status;
+    std::string out, err;
+};
+
+Run RunCli(const std::vector<std::string>& arguments) {
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    std::ostringstream out, err;
+    const int status = RunCommandLine(views, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> With(std::vector<std::string> arguments, const char* extra) {
+    arguments.emplace_back(extra);
+    return arguments;
+}
+
+// The window's labels, by control name, as the plain output writes them.
+const std::vector<std::pair<std::string, std::string>> kLabels = {
+    {"MagMana", "Magic level mana"},
+    {"MagDuration", "Magic level duration"},
+    {"SkillDuration(0)", "Fist fighting duration"},
+    {"SkillDuration(1)", "Sword/club/axe fighting duration"},
+    {"SkillDuration(2)", "Shielding duration"},
+    {"MinDuration", "Distance fighting minimum"},
+    {"MaxDuration", "Distance fighting maximum"},
+    {"Experience", "Experience"},
+};
+
+std::string ExpectedLines(const CalculationResult& result) {
+    std::string lines;
+    for (const auto& [name, label] : kLabels) {
+        if (const auto& text = Output(result, name)) {
+            lines += label + ": " + *text + "\n";
+        }
+    }
+    return lines;
+}
+
+// The JSON object's keys, by control name.
+std::string JsonKey(std::string name) {
+    name[0] = static_cast<char>(std::tolower(name[0]));
+    std::erase(name, '(');
+    std::erase(name, ')');
+    return name;
+}
+
+struct Invocation {
+    std::vector<std::string> arguments;
+    FieldTexts fields; // the same request as the window would see it
+    int status;
+};
+
+// The calculation tests' figures and failures, asked for from the command
+// line: the output must be Calculate's own, to the digit.
+const std::vector<Invocation> kInvocations = {
+    {{}, {}, 0},
+    {{"--magic", "0:12"}, {{"MagEnd", "12"}}, 0},
+    {{"--fist", "10:80", "--sword", "10:80", "--shielding", "10:80"},
+     {{"SkillEnd(0)", "80"}, {"SkillEnd(1)", "80"}, {"SkillEnd(2)", "80"}},
+     0},
+    {{"--distance=10:59"}, {{"DistEnd", "59"}}, 0},
+    {{"--vocation", "paladin", "--magic", "0:38"},
+     {{"cboVocation", "Paladin"}, {"MagEnd", "38"}},
+     0},
+    {{"--vocation", "SORCERER", "--promotion", "No", "--magic", "0:50"},
+     {{"cboVocation", "Sorcerer"}, {"optPromoNo", "1"}, {"MagEnd", "50"}},
+     0},
+    {{"--vocation", "Druid", "--promotion", "yes", "--magic", "0:50"},
+     {{"cboVocation", "Druid"}, {"MagEnd", "50"}},
+     0},
+    {{"--level", "2:1"}, {{"ExpStart", "2"}, {"ExpEnd", "1"}}, 0},
+    {{"--level", " 8 : 2e1 "}, {{"ExpStart", " 8 "}, {"ExpEnd", " 2e1 "}}, 0},
+    {{"--magic", "-5:3", "--fist", "-1e15:20"},
+     {{"MagStart", "-5"}, {"MagEnd", "3"}, {"SkillStart(0)", "-1e15"}, {"SkillEnd(0)", "20"}},
+     0},
+    {{"--magic", "0:99"}, {{"MagEnd", "99"}}, kExitLimitWarning},
+    {{"--magic", "0:13", "--distance", "10:70"},
+     {{"MagEnd", "13"}, {"DistEnd", "70"}},
+     kExitLimitWarning},
+    {{"--distance", "10:60"}, {{"DistEnd", "60"}}, kExitLimitWarning},
+    {{"--vocation", "Paladin", "--magic", "0:39"},
+     {{"cboVocation", "Paladin"}, {"MagEnd", "39"}},
+     kExitLimitWarning},
+    {{"--vocation", "Druid", "--shielding", "10:35"},
+     {{"cboVocation", "Druid"}, {"SkillEnd(2)", "35"}},
+     kExitLimitWarning},
+    {{"--magic", "0:5", "--sword", "abc:10"},
+     {{"MagEnd", "5"}, {"SkillStart(1)", "abc"}},
+     kExitGeneralError},
+    {{"--level", "1:508"}, {{"ExpEnd", "508"}}, kExitGeneralError},
+    {{"--level", "1:"}, {{"ExpEnd", ""}}, kExitGeneralError},
+    {{"--vocation", "Sorcerer", "--magic", "0:150"},
+     {{"cboVocation", "Sorcerer"}, {"MagEnd", "150"}},
+     kExitGeneralError},
+};
+
+std::string Describe(const std::vector<std::string>& arguments) {
+    std::string text = "tallyvane-cli";
+    for (const auto& argument : arguments) {
+        text += " '" + argument + "'";
+    }
+    return text;
+}
+
+TEST(CommandLine, PrintsTheWindowsFiguresLineByLine) {
+    for (const auto& c : kInvocations) {
+        const auto expected = Calculate(InitialRequest(c.fields));
+        const auto run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << Describe(c.arguments);
+        EXPECT_EQ(run.out, ExpectedLines(expected.result)) << Describe(c.arguments);
+        EXPECT_EQ(run.err, expected.message ? expected.message->text + "\n" : "")
+            << Describe(c.arguments);
+    }
+}
+
+TEST(CommandLine, PrintsOneJsonObject) {
+    for (const auto& c : kInvocations) {
+        const auto expected = Calculate(InitialRequest(c.fields));
+        const auto run = RunCli(With(c.arguments, "--json"));
+        EXPECT_EQ(run.status, c.status) << Describe(c.arguments);
+        const auto json = nlohmann::json::parse(run.out);
+        auto wanted = nlohmann::json::object();
+        for (const auto& [name, label] : kLabels) {
+            if (const auto& text = Output(expected.result, name)) {
+                wanted[JsonKey(name)] = *text;
+            }
+        }
+        EXPECT_EQ(json.at("outputs"), wanted) << Describe(c.arguments);
+        if (expected.message) {
+            const auto& message = json.at("message");
+            EXPECT_EQ(message.at("text"), expected.message->text);
+            EXPECT_EQ(message.at("title"), expected.message->title.value_or(ApplicationTitle));
+            EXPECT_EQ(message.at("style"),
+                      expected.message->style == MessageStyle::Warning ? "Warning" : "Plain");
+        } else {
+            EXPECT_TRUE(json.at("message").is_null()) << Describe(c.arguments);
+        }
+    }
+}
+
+TEST(CommandLine, AnswersTheWindowsQuestionsInItsWords) {
+    auto run = RunCli({"--vocation", "Knight", "--fist", "10:80"});
+    EXPECT_NE(run.out.find("Fist fighting duration: 219:05\n"), std::string::npos) << run.out;
+    run = RunCli({"--vocation", "Sorcerer", "--magic", "0:50", "--json"});
+    const auto json = nlohmann::json::parse(run.out);
+    EXPECT_EQ(json["outputs"]["magMana"], "465540 Mana");
+    EXPECT_EQ(json["outputs"]["magDuration"], "517:16");
+    EXPECT_EQ(json["outputs"]["experience"], "100");
+    run = RunCli({"--magic", "0:13"});
+    EXPECT_EQ(run.err, "Warning: Magic level end-skill too high.\n");
+    EXPECT_EQ(nlohmann::json::parse(RunCli({"--magic", "0:13", "--json"}).out)["message"]["title"],
+              "Ledgerwick");
+}
+
+TEST(CommandLine, RefusesMalformedInvocationsWithoutCalculating) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--magic"}, "--magic needs a value"},
+        {{"--fist", "10"}, "--fist takes START:END, not \"10\""},
+        {{"--fist=1:2:3"}, "--fist takes START:END, not \"1:2:3\""},
+        {{"--vocation", "Elf"}, "--vocation takes Knight, Paladin, Sorcerer or Druid, not \"Elf\""},
+        {{"--promotion", "maybe"}, "--promotion takes yes or no, not \"maybe\""},
+        {{"--mana", "0:1"}, "unknown option \"--mana\""},
+        {{"-j"}, "unexpected argument \"-j\""},
+        {{"10:20"}, "unexpected argument \"10:20\""},
+        {{"--json=1"}, "--json takes no value"},
+        // What is echoed stays on one line, whatever was typed.
+        {{"--x\n\x1b[2J"}, "unknown option \"--x\\n\\u001b[2J\""},
+    };
+    for (const auto& [arguments, what] : cases) {
+        const auto run = RunCli(arguments);
+        EXPECT_EQ(run.status, kExitUsage) << Describe(arguments);
+        EXPECT_EQ(run.out, "") << Describe(arguments);
+        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "tallyvane-cli: " + what);
+        EXPECT_NE(run.err.find("\nUsage: tallyvane-cli "), std::string::npos) << run.err;
+    }
+}
+
+TEST(CommandLine, AnswersHelpAndVersion) {
+    const auto help = RunCli({"--magic", "0:1", "--help", "--bogus"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.out.starts_with("Usage: tallyvane-cli ")) << help.out;
+    EXPECT_EQ(help.err, "");
+    const auto version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tallyvane-cli 1.0\n");
+}
+
+TEST(JsonString, AlwaysGivesValidJsonForTheSameText) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", ""},
+        {"465540 Mana", "465540 Mana"},
+        {"say \"hi\" \\ bye", "say \"hi\" \\ bye"},
+        {std::string("\n\t\r\0\x1f\x7f", 6), std::string("\n\t\r\0\x1f\x7f", 6)},
+        {"Grüße €", "Grüße €"},
+        {"\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82"},
+        // Not UTF-8: a stray continuation byte, a cut sequence, an overlong
+        // slash, a surrogate, a code point past U+10FFFF.
+        {"a\x80z", "a\xef\xbf\xbdz"},
+        {"a\xe2\x82", "a\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+    };
+    for (const auto& [text, decoded] : cases) {
+        const auto json = JsonString(text);
+        EXPECT_EQ(nlohmann::json::parse(json).get<std::string>(), decoded) << json;
+    }
+}
+
+} // namespace
+} // namespace tallyvane
