@@ -1,54 +1,165 @@
+// Calculate against the straightforward implementation of the same steps,
+// on the same requests in one process, and the heap allocations one
+// Calculate makes. Prints a table; the targets are read off its ratios.
+#include "bench/plaincalculation.h"
 #include "calculator/calculation.h"
 #include "tests/fields.h"
 
-#include <benchmark/benchmark.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
 
 namespace {
 
-tallyvane::CalculationRequest Request(const char* vocation) {
-    return tallyvane::InitialRequest({{"cboVocation", vocation}});
-}
-
-// What the window starts with: the cost of one Enter in the common case.
-void InitialValues(benchmark::State& state) {
-    const auto request = Request("Knight");
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(tallyvane::Calculate(request));
-    }
-}
-BENCHMARK(InitialValues);
-
-// Every loop as long as the limits allow, with fractional levels that
-// defeat the exact shortcut for powers.
-void LongestLoops(benchmark::State& state) {
-    auto request = Request("Knight");
-    request.magEnd = "12";
-    request.skillStart = {"-0.5", "-0.5", "-0.5"};
-    request.skillEnd = {"150", "150", "150"};
-    request.distStart = "-0.5";
-    request.distEnd = "59";
-    request.expEnd = "500";
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(tallyvane::Calculate(request));
-    }
-}
-BENCHMARK(LongestLoops);
-
-// The lowest starts a user can type, which the loops must not walk through.
-void VeryLowStarts(benchmark::State& state) {
-    auto request = Request("Druid");
-    request.magStart = "-9007199254740991";
-    request.magEnd = "99";
-    request.skillStart = {"-9007199254740991", "-1e15", "-4503599627370495.5"};
-    request.skillEnd = {"34", "34", "34"};
-    request.distStart = "-1e15";
-    request.distEnd = "34";
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(tallyvane::Calculate(request));
-    }
-}
-BENCHMARK(VeryLowStarts);
+std::atomic<long> g_allocations{0};
 
 } // namespace
 
-BENCHMARK_MAIN();
+// Counts every allocation; GCC takes the inlined malloc and free for a
+// mismatch with new and delete, which they are not.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using tallyvane::CalculationOutcome;
+using tallyvane::CalculationRequest;
+
+struct Case {
+    std::string name;
+    CalculationRequest request;
+    bool plainFinishes = true;
+};
+
+// Every end at its vocation's limit, from the given starts.
+CalculationRequest Heaviest(const char* vocation, const std::string& start,
+                            const std::string& magicStart) {
+    auto request = tallyvane::InitialRequest({{"cboVocation", vocation}});
+    const std::string v = vocation;
+    const std::string magicEnd = v == "Knight" ? "12" : v == "Paladin" ? "38" : "99";
+    const std::string skillEnd = v == "Knight" ? "150" : v == "Paladin" ? "93" : "34";
+    const std::string shieldingEnd = v == "Paladin" ? "150" : skillEnd;
+    const std::string distEnd = v == "Knight" ? "59" : v == "Paladin" ? "150" : "34";
+    request.magStart = magicStart;
+    request.magEnd = magicEnd;
+    request.skillStart = {start, start, start};
+    request.skillEnd = {skillEnd, skillEnd, shieldingEnd};
+    request.distStart = start;
+    request.distEnd = distEnd;
+    return request;
+}
+
+std::vector<Case> Cases() {
+    std::vector<Case> cases = {{"(a) initial request", tallyvane::InitialRequest()}};
+    const char* vocations[] = {"Knight", "Paladin", "Sorcerer", "Druid"};
+    for (const char* v : vocations) {
+        cases.push_back({std::string("(b) heaviest ") + v, Heaviest(v, "10", "0")});
+    }
+    for (const char* v : vocations) {
+        cases.push_back({std::string("(c) heaviest ") + v + ", starts 10.5 and magic 0.5",
+                         Heaviest(v, "10.5", "0.5")});
+    }
+    for (const char* start : {"-1e6", "-1e15", "-1e300"}) {
+        for (const char* v : vocations) {
+            cases.push_back({std::string("(d) ") + v + ", every start " + start,
+                             Heaviest(v, start, start), false});
+        }
+    }
+    return cases;
+}
+
+using Clock = std::chrono::steady_clock;
+
+template <typename F>
+double NanosecondsPerCall(F&& calculate, const CalculationRequest& request, int calls) {
+    const auto begin = Clock::now();
+    for (int i = 0; i < calls; ++i) {
+        CalculationOutcome outcome = calculate(request);
+        asm volatile("" : : "g"(&outcome) : "memory");
+    }
+    return std::chrono::duration<double, std::nano>(Clock::now() - begin).count() / calls;
+}
+
+// Enough calls for about a millisecond a batch; the two implementations
+// take turns, and the median of the batches is kept, so that a busy moment
+// of the machine falls on both alike.
+template <typename F, typename G>
+void Measure(F&& first, G* second, const CalculationRequest& request, double& firstNs,
+             double& secondNs) {
+    const double probe = NanosecondsPerCall(first, request, 10);
+    const int calls = std::clamp(static_cast<int>(1e6 / std::max(probe, 1.0)), 10, 100000);
+    std::vector<double> a, b;
+    for (int batch = 0; batch < 21; ++batch) {
+        a.push_back(NanosecondsPerCall(first, request, calls));
+        if (second) {
+            b.push_back(NanosecondsPerCall(*second, request, calls));
+        }
+    }
+    auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+        return v[v.size() / 2];
+    };
+    firstNs = median(a);
+    secondNs = second ? median(b) : 0.0;
+}
+
+bool SameFigures(const CalculationOutcome& a, const CalculationOutcome& b) {
+    for (const auto& name : tallyvane::kOutputNames) {
+        if (tallyvane::Output(a.result, name) != tallyvane::Output(b.result, name)) {
+            return false;
+        }
+    }
+    return a.message == b.message;
+}
+
+} // namespace
+
+int main() {
+    auto calculate = [](const CalculationRequest& r) {
+        return tallyvane::Calculate(r);
+    };
+    auto plain = [](const CalculationRequest& r) {
+        return tallyvane::PlainCalculate(r);
+    };
+    double slowestHeaviest = 0.0;
+    std::printf("%-52s %12s %12s %7s %7s\n", "case", "Calculate", "plain loop", "ratio", "allocs");
+    for (const auto& c : Cases()) {
+        const long before = g_allocations.load();
+        const CalculationOutcome outcome = tallyvane::Calculate(c.request);
+        const long allocations = g_allocations.load() - before;
+
+        double ns = 0.0, plainNs = 0.0;
+        Measure(calculate, c.plainFinishes ? &plain : nullptr, c.request, ns, plainNs);
+        if (c.name.starts_with("(b)")) {
+            slowestHeaviest = std::max(slowestHeaviest, ns);
+        }
+        if (c.plainFinishes) {
+            const bool same = SameFigures(outcome, tallyvane::PlainCalculate(c.request));
+            std::printf("%-52s %9.0f ns %9.0f ns %7.2f %7ld%s\n", c.name.c_str(), ns, plainNs,
+                        ns / plainNs, allocations,
+                        same ? "" : "  (the plain loop's figures differ)");
+        } else {
+            std::printf("%-52s %9.0f ns %12s %7.2f %7ld  (x slowest (b))\n", c.name.c_str(), ns,
+                        "-", ns / slowestHeaviest, allocations);
+        }
+    }
+    return 0;
+}

@@ -8,6 +8,7 @@
 //   startuptimer RUNS NAME=PROGRAM [NAME=PROGRAM ...]
 //
 // The first program is the one measured; every other is compared with it.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <algorithm>
@@ -48,6 +49,34 @@ long ResidentKiB(pid_t pid) {
     return -1;
 }
 
+// Other clients come and go while a program starts (D-Bus's autolaunch
+// makes an input-only window, for one): a damage record asked for on such a
+// window, or on one already gone, fails, and the default handler would end
+// the timer. Those windows are not measured anyway.
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// The process a window says it belongs to, or 0.
+long WindowPid(Display* display, Window window) {
+    static const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &remaining, &data) == Success &&
+        type == XA_CARDINAL && format == 32 && count == 1) {
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    }
+    if (data) {
+        XFree(data);
+    }
+    return pid;
+}
+
 bool Measure(Display* display, int damageEvent, const std::string& path, Sample& sample) {
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
@@ -77,6 +106,11 @@ bool Measure(Display* display, int damageEvent, const std::string& path, Sample&
             damages.push_back(
                 XDamageCreate(display, event.xcreatewindow.window, XDamageReportNonEmpty));
         } else if (event.type == MapNotify) {
+            // Only the program's own windows: Qt names its process on every
+            // window before mapping it.
+            if (WindowPid(display, event.xmap.window) != pid) {
+                continue;
+            }
             if (mapped.empty()) {
                 sample.mappedMilliseconds =
                     std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -121,6 +155,7 @@ int main(int argc, char* argv[]) {
         programs.push_back({argument.substr(0, equals), argument.substr(equals + 1), {}});
     }
     Display* display = XOpenDisplay(nullptr);
+    XSetErrorHandler(IgnoreError);
     int damageEvent = 0;
     int damageError = 0;
     if (!display || !XDamageQueryExtension(display, &damageEvent, &damageError)) {

@@ -2,6 +2,7 @@
 
 #include "calculationerror.h"
 #include "conversions.h"
+#include "growthpowers.h"
 #include "messages.h"
 #include "power.h"
 #include "profiles.h"
@@ -50,7 +51,7 @@ auto QuietTriesThrough(SkillKind kind, const VocationProfile& profile) {
 }
 
 void ComputeMagic(const CalculationRequest& request, const VocationProfile& profile,
-                  CalculationResult& result) {
+                  GrowthPowers& growth, CalculationResult& result) {
     const double start = ParseNumber(request.magStart);
     const double end = ParseNumber(request.magEnd) - 1.0;
     // Up to 9 mana rounds to the multiple of 20 below, which is 0.
@@ -58,8 +59,10 @@ void ComputeMagic(const CalculationRequest& request, const VocationProfile& prof
         return QuietThrough(400.0, profile.magicBase, 0.0, 9.0);
     };
     std::int32_t total = 0;
-    CountedLoop(start, end, quiet,
-                [&](double level) { total = CheckedAdd(total, LevelMana(profile, level)); });
+    PowerSequence& powers = growth.For(profile.magicBase);
+    CountedLoop(start, end, quiet, [&](double level) {
+        total = CheckedAdd(total, ManaFromPower(powers.Next(level)));
+    });
     const std::int32_t regenSeconds =
         RoundToInteger(profile.regenerationSeconds * static_cast<double>(total));
     result.magMana = IntegerText(total) + " Mana";
@@ -67,27 +70,31 @@ void ComputeMagic(const CalculationRequest& request, const VocationProfile& prof
 }
 
 void ComputeCloseCombat(const CalculationRequest& request, const VocationProfile& profile,
-                        CalculationResult& result) {
+                        GrowthPowers& growth, CalculationResult& result) {
     for (int row = 0; row < 3; ++row) {
         const auto kind = static_cast<SkillKind>(row + 1);
         const double start = ParseNumber(request.skillStart[row]);
         const double end = ParseNumber(request.skillEnd[row]) - 1.0;
         double tries = 0.0;
-        CountedLoop(start, end, QuietTriesThrough(kind, profile),
-                    [&](double level) { tries += LevelTries(kind, profile, level); });
+        PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
+        CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
+            tries += TriesFromPower(kind, powers.Next(level - 10.0));
+        });
         // Every try takes two seconds.
         result.skillDuration[row] = FormatDuration(RoundToInteger(tries * 2.0));
     }
 }
 
 void ComputeDistance(const CalculationRequest& request, const VocationProfile& profile,
-                     CalculationResult& result) {
+                     GrowthPowers& growth, CalculationResult& result) {
     constexpr SkillKind kind = SkillKind::Distance;
     const double start = ParseNumber(request.distStart);
     const double end = ParseNumber(request.distEnd) - 1.0;
     std::int32_t tries = 0;
-    CountedLoop(start, end, QuietTriesThrough(kind, profile),
-                [&](double level) { tries = CheckedAdd(tries, LevelTries(kind, profile, level)); });
+    PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
+    CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
+        tries = CheckedAdd(tries, TriesFromPower(kind, powers.Next(level - 10.0)));
+    });
     const std::int32_t minSeconds = RoundToInteger(tries * 1.1);
     const std::int32_t maxSeconds = RoundToInteger(29.0 / 30.0 * 2.0 * tries);
     result.minDuration = FormatDuration(minSeconds);
@@ -131,9 +138,10 @@ CalculationOutcome Calculate(const CalculationRequest& request) noexcept {
             return outcome;
         }
         const auto& profile = std::get<VocationProfile>(checked);
-        ComputeMagic(request, profile, outcome.result);
-        ComputeCloseCombat(request, profile, outcome.result);
-        ComputeDistance(request, profile, outcome.result);
+        GrowthPowers growth;
+        ComputeMagic(request, profile, growth, outcome.result);
+        ComputeCloseCombat(request, profile, growth, outcome.result);
+        ComputeDistance(request, profile, growth, outcome.result);
         ComputeExperience(request, outcome.result);
     } catch (...) {
         // Whatever went wrong, the user sees the one general message and

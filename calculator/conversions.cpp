@@ -72,6 +72,27 @@ bool IsDecimalNumber(std::string_view text, std::int64_t& order) {
     return i == n;
 }
 
+// Up to 15 digits with an optional sign, which is what a level mostly is:
+// read as an integer, which every double of that size holds exactly.
+bool IsShortInteger(std::string_view text, double& value) {
+    const bool negative = !text.empty() && text.front() == '-';
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        text.remove_prefix(1);
+    }
+    if (text.empty() || text.size() > 15) {
+        return false;
+    }
+    std::int64_t digits = 0;
+    for (char c : text) {
+        if (!IsDigit(c)) {
+            return false;
+        }
+        digits = digits * 10 + (c - '0');
+    }
+    value = negative ? -static_cast<double>(digits) : static_cast<double>(digits);
+    return true;
+}
+
 } // namespace
 
 double ParseNumber(std::string_view text) {
@@ -80,6 +101,9 @@ double ParseNumber(std::string_view text) {
     }
     while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
+    }
+    if (double value = 0.0; IsShortInteger(text, value)) {
+        return value;
     }
     std::int64_t order = 0;
     if (!IsDecimalNumber(text, order)) {
@@ -104,26 +128,8 @@ double ParseNumber(std::string_view text) {
     return value;
 }
 
-std::int32_t RoundToInteger(double value) {
-    if (!std::isfinite(value)) {
-        throw CalculationError("not a finite number");
-    }
-    // Beyond 2^52 every double is whole; below it, whole + 0.5 is exact, so
-    // the comparisons below decide the rounding without any rounding of
-    // their own and without consulting the current rounding mode.
-    double whole = std::floor(value);
-    if (std::fabs(value) < 0x1p52) {
-        const double half = whole + 0.5;
-        if (value > half || (value == half && std::fmod(whole, 2.0) != 0.0)) {
-            whole += 1.0;
-        }
-    }
-    constexpr double kLowest = static_cast<double>(std::numeric_limits<std::int32_t>::min());
-    constexpr double kHighest = static_cast<double>(std::numeric_limits<std::int32_t>::max());
-    if (whole < kLowest || whole > kHighest) {
-        throw CalculationError("outside the 32-bit range");
-    }
-    return static_cast<std::int32_t>(whole);
+void ThrowOutsideRange() {
+    throw CalculationError("outside the 32-bit range");
 }
 
 double RoundDown(double value) {
@@ -135,12 +141,18 @@ std::string IntegerText(std::int32_t value) {
 }
 
 std::string NumberText(double value) {
-    // Fixed notation with no fraction prints every digit of a whole value,
-    // whatever its size, and ignores the locale.
+    // Whole values as integers, which is quick; beyond 64 bits, fixed
+    // notation with no fraction prints every digit of a whole value,
+    // whatever its size. Neither depends on the locale.
     char digits[400];
-    const auto [end, error] =
-        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
-    std::string text(digits, error == std::errc{} ? end : digits);
+    std::to_chars_result written{};
+    const bool negativeZero = value == 0.0 && std::signbit(value); // prints as "-0"
+    if (std::fabs(value) < 0x1p63 && value == std::floor(value) && !negativeZero) {
+        written = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value));
+    } else {
+        written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
+    }
+    std::string text(digits, written.ec == std::errc{} ? written.ptr : digits);
     return value < 0.0 ? text : " " + text;
 }
 
@@ -172,21 +184,26 @@ namespace {
 
 // Kept apart from FormatDuration so that the magnitude of the lowest 32-bit
 // value still fits.
+//
+// The hours are RoundDown(seconds / 60 / 60) and the minutes
+// RoundDown(seconds / 60) mod 60, each written with NumberText after a "0"
+// below 10, and the spaces then taken out. Below 2^32 the two roundings of
+// seconds / 60 / 60 stay far below the 1/3600 by which a quotient that is
+// not whole misses the next whole number, so those are exactly the integer
+// quotients; the text is then their digits, padded to two.
 std::string DurationText(std::int64_t seconds) {
-    const double hours = RoundDown(static_cast<double>(seconds) / 60.0 / 60.0);
-    const auto minutes =
-        static_cast<std::int64_t>(RoundDown(static_cast<double>(seconds) / 60.0)) % 60;
-    std::string joined;
-    auto appendTwoDigits = [&joined](double value) {
-        if (value < 10.0) {
-            joined += '0';
-        }
-        joined += NumberText(value);
-    };
-    appendTwoDigits(hours);
-    joined += ':';
-    appendTwoDigits(static_cast<double>(minutes));
-    return ReplaceText(joined, " ", "");
+    const std::int64_t hours = seconds / 3600;
+    const std::int64_t minutes = seconds / 60 % 60;
+    char text[24];
+    char* end = text;
+    if (hours < 10) {
+        *end++ = '0';
+    }
+    end = std::to_chars(end, text + sizeof text, hours).ptr;
+    *end++ = ':';
+    *end++ = static_cast<char>('0' + minutes / 10);
+    *end++ = static_cast<char>('0' + minutes % 10);
+    return std::string(text, end);
 }
 
 } // namespace

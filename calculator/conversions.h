@@ -16,10 +16,33 @@ namespace tallyvane {
 // inf, hexadecimal, digit separators, and magnitudes beyond a double.
 double ParseNumber(std::string_view text);
 
+[[noreturn]] void ThrowOutsideRange();
+
 // The nearest 32-bit integer, an exact half going to the even neighbour.
 // Independent of the floating-point rounding mode. Throws CalculationError
 // when the value is not finite or the result leaves the 32-bit range.
-std::int32_t RoundToInteger(double value);
+// Inline, as every level of every loop rounds.
+inline std::int32_t RoundToInteger(double value) {
+    // Below 2^32 the fraction left by truncating the magnitude is exact, so
+    // comparing it with a half decides the rounding without any rounding of
+    // its own and without consulting the current rounding mode. The test
+    // also refuses nan and the infinities.
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 0x1p32)) {
+        ThrowOutsideRange();
+    }
+    const auto whole = static_cast<std::int64_t>(magnitude);
+    const double fraction = magnitude - static_cast<double>(whole);
+    // Without branches: which way a level rounds is as good as random, and
+    // a mispredicted branch costs more than all of this.
+    const bool up = (fraction > 0.5) | ((fraction == 0.5) & ((whole & 1) != 0));
+    const std::int64_t rounded = whole + static_cast<int>(up);
+    const std::int64_t signedRounded = value < 0.0 ? -rounded : rounded;
+    if (signedRounded < INT32_MIN || signedRounded > INT32_MAX) {
+        ThrowOutsideRange();
+    }
+    return static_cast<std::int32_t>(signedRounded);
+}
 
 // The largest whole number not greater than the value.
 double RoundDown(double value);

@@ -1,5 +1,8 @@
 #include "power.h"
 
+#include "doubledouble.h"
+#include "powerapproximation.h"
+
 #include <cmath>
 #include <mpfr.h>
 
@@ -18,14 +21,14 @@ bool TryExactPower(double base, double exponent, double& result) {
         return false;
     }
     // Below this, the rounding error of a product may itself be subnormal
-    // and fma could no longer tell it exactly.
+    // and could no longer be told exactly.
     constexpr double kSmallestSafe = 0x1p-900;
     const int count = static_cast<int>(std::fabs(exponent));
     double product = 1.0;
     for (int i = 0; i < count; ++i) {
         const double next = product * base;
         if (!std::isfinite(next) || std::fabs(next) < kSmallestSafe ||
-            std::fma(product, base, -next) != 0.0) {
+            TwoProduct(product, base).lo != 0.0) {
             return false;
         }
         product = next;
@@ -71,9 +74,28 @@ double MpfrPower(double base, double exponent) {
 } // namespace
 
 double Power(double base, double exponent) {
+    if (exponent == 2.0) {
+        return base * base; // one IEEE product: correctly rounded, always
+    }
+    if (const WholePowers* powers = WholePowersOf(base);
+        powers && WholePowers::Holds(exponent) && exponent == std::floor(exponent)) {
+        return powers->nearest[WholePowers::IndexOf(exponent)];
+    }
     double result = 0.0;
     if (TryExactPower(base, exponent, result)) {
         return result;
+    }
+    std::optional<PowerApproximation> approximation;
+    if (exponent == 3.0) {
+        // An exact square times the base once more: within 2^-104.
+        approximation = {Multiply(TwoProduct(base, base), base), 0x1p-104};
+    } else {
+        approximation = ApproximatePower(base, exponent);
+    }
+    if (approximation) {
+        if (const auto nearest = NearestIfCertain(*approximation)) {
+            return *nearest;
+        }
     }
     return MpfrPower(base, exponent);
 }

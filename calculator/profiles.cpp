@@ -5,50 +5,70 @@
 #include "messages.h"
 #include "power.h"
 
+#include <array>
 #include <optional>
 
 namespace tallyvane {
 
-int BaseTries(SkillKind kind) {
-    switch (kind) {
-    case SkillKind::Fist:
-    case SkillKind::SwordClubAxe:
-        return 50;
-    case SkillKind::Shielding:
-        return 100;
-    case SkillKind::Distance:
-        return 30;
+namespace {
+
+struct VocationEntry {
+    std::string_view vocation;
+    int regenerationPromoted;
+    int regenerationNotPromoted; // promotion only speeds up the magic users
+    double magicBase;
+    std::array<double, 4> multiplier;
+};
+
+constexpr std::array<VocationEntry, 4> kVocations = {{
+    {"Knight", 12, 12, 3.0, {1.1, 1.1, 1.1, 1.4}},
+    {"Paladin", 6, 6, 1.4, {1.2, 1.2, 1.1, 1.1}},
+    {"Sorcerer", 4, 6, 1.1, {1.8, 2.0, 1.5, 2.0}},
+    {"Druid", 4, 6, 1.1, {1.8, 1.8, 1.5, 1.8}},
+}};
+
+constexpr auto kGrowthFactors = [] {
+    std::array<double, kGrowthFactorCount> factors{};
+    std::size_t count = 0;
+    auto add = [&](double factor) {
+        for (std::size_t i = 0; i < count; ++i) {
+            if (factors[i] == factor) {
+                return;
+            }
+        }
+        factors.at(count++) = factor; // at(): too small a count fails the build
+    };
+    for (const auto& entry : kVocations) {
+        add(entry.magicBase);
+        for (double m : entry.multiplier) {
+            add(m);
+        }
     }
-    return 0;
-}
+    return count == kGrowthFactorCount ? factors : throw "kGrowthFactorCount is too large";
+}();
+
+} // namespace
 
 VocationProfile ProfileFor(std::string_view vocation, bool promotionNo) {
-    // Promotion only speeds up the regeneration of the two magic users.
-    const int casterRegeneration = promotionNo ? 6 : 4;
-    if (vocation == "Knight") {
-        return {12, 3.0, {1.1, 1.1, 1.1, 1.4}};
-    }
-    if (vocation == "Paladin") {
-        return {6, 1.4, {1.2, 1.2, 1.1, 1.1}};
-    }
-    if (vocation == "Sorcerer") {
-        return {casterRegeneration, 1.1, {1.8, 2.0, 1.5, 2.0}};
-    }
-    if (vocation == "Druid") {
-        return {casterRegeneration, 1.1, {1.8, 1.8, 1.5, 1.8}};
+    for (const auto& entry : kVocations) {
+        if (entry.vocation == vocation) {
+            return {promotionNo ? entry.regenerationNotPromoted : entry.regenerationPromoted,
+                    entry.magicBase, entry.multiplier};
+        }
     }
     throw CalculationError("unknown vocation");
 }
 
+std::span<const double> GrowthFactors() {
+    return kGrowthFactors;
+}
+
 std::int32_t LevelMana(const VocationProfile& profile, double level) {
-    const std::int32_t mana = RoundToInteger(Power(profile.magicBase, level) * 400.0);
-    // Nearest multiple of 20, a remainder of exactly 10 going up.
-    const std::int32_t remainder = mana % 20;
-    return mana - remainder + (remainder >= 10 ? 20 : 0);
+    return ManaFromPower(Power(profile.magicBase, level));
 }
 
 std::int32_t LevelTries(SkillKind kind, const VocationProfile& profile, double level) {
-    return RoundToInteger(BaseTries(kind) * Power(profile.MultiplierFor(kind), level - 10.0));
+    return TriesFromPower(kind, Power(profile.MultiplierFor(kind), level - 10.0));
 }
 
 namespace {

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "calculation.h"
+#include "conversions.h"
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <variant>
 
@@ -12,7 +14,18 @@ namespace tallyvane {
 enum class SkillKind { Fist = 1, SwordClubAxe = 2, Shielding = 3, Distance = 4 };
 
 // Tries a skill needs at level 10, the same for every vocation.
-int BaseTries(SkillKind kind);
+constexpr int BaseTries(SkillKind kind) {
+    switch (kind) {
+    case SkillKind::Fist:
+    case SkillKind::SwordClubAxe:
+        return 50;
+    case SkillKind::Shielding:
+        return 100;
+    case SkillKind::Distance:
+        return 30;
+    }
+    return 0;
+}
 
 struct VocationProfile {
     int regenerationSeconds = 0;        // to regenerate one point of mana
@@ -26,13 +39,29 @@ struct VocationProfile {
 // case-sensitive). Throws CalculationError for any other text.
 VocationProfile ProfileFor(std::string_view vocation, bool promotionNo);
 
+// Every magic base and skill multiplier of the profiles, each once.
+inline constexpr std::size_t kGrowthFactorCount = 7;
+std::span<const double> GrowthFactors();
+
 // Mana spent at a magic level, to the nearest multiple of 20. Throws
 // CalculationError beyond 32 bits.
 std::int32_t LevelMana(const VocationProfile& profile, double level);
+// The same from magicBase ^ level, for loops that work out their powers
+// one after another.
+inline std::int32_t ManaFromPower(double power) {
+    const std::int32_t mana = RoundToInteger(power * 400.0);
+    // Nearest multiple of 20, a remainder of exactly 10 going up.
+    const std::int32_t remainder = mana % 20;
+    return mana - remainder + (remainder >= 10 ? 20 : 0);
+}
 
 // Tries needed at a skill level, rounded to a whole try. Throws
 // CalculationError beyond 32 bits.
 std::int32_t LevelTries(SkillKind kind, const VocationProfile& profile, double level);
+// The same from multiplier ^ (level - 10).
+inline std::int32_t TriesFromPower(SkillKind kind, double power) {
+    return RoundToInteger(BaseTries(kind) * power);
+}
 
 // The first limit the request exceeds, as the warning to show, or else the
 // vocation's profile. Each end value is parsed only when its check is

@@ -8,7 +8,7 @@ packages=(
     g++ cmake ninja-build pkg-config make
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 fonts-dejavu-core
     libmpfr-dev libgmp-dev
-    libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
+    libgtest-dev libgmock-dev nlohmann-json3-dev
     clang-format locales desktop-file-utils appstream file
     clang libclang-rt-14-dev
 )

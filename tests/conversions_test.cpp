@@ -1,9 +1,11 @@
 #include "calculator/conversions.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,44 @@ TEST(FormatDuration, DropsSecondsBelowAMinute) {
     };
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(FormatDuration(seconds), text) << seconds;
+    }
+}
+
+// The duration text's own steps, one by one, for the quick version to
+// agree with.
+std::string DurationBySteps(std::int32_t seconds) {
+    const double hours = RoundDown(seconds / 60.0 / 60.0);
+    const auto minutes = static_cast<std::int64_t>(RoundDown(seconds / 60.0)) % 60;
+    auto twoDigits = [](double value) {
+        return value < 10.0 ? "0" + NumberText(value) : NumberText(value);
+    };
+    return ReplaceText(twoDigits(hours) + ":" + twoDigits(static_cast<double>(minutes)), " ", "");
+}
+
+TEST(FormatDuration, AgreesWithItsStepsOverTheWholeRange) {
+    std::mt19937 random(3600);
+    std::uniform_int_distribution<std::int32_t> any(0, std::numeric_limits<std::int32_t>::max());
+    std::vector<std::int32_t> seconds = {0,
+                                         1,
+                                         59,
+                                         60,
+                                         3599,
+                                         3600,
+                                         35999,
+                                         36000,
+                                         35940,
+                                         359999,
+                                         std::numeric_limits<std::int32_t>::max()};
+    for (std::int32_t hour = 0; hour <= 596523; hour += 997) {
+        for (int offset : {-1, 0, 1, 59, 60}) {
+            seconds.push_back(std::max(0, hour * 3600 + offset));
+        }
+    }
+    for (int i = 0; i < 100000; ++i) {
+        seconds.push_back(any(random));
+    }
+    for (std::int32_t s : seconds) {
+        ASSERT_EQ(FormatDuration(s), DurationBySteps(s)) << s;
     }
 }
 
