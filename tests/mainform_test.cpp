@@ -1,8 +1,9 @@
 #include "calculator/calculation.h"
 #include "fields.h"
 #include "messageboxrecorder.h"
+#include "windows/aboutform.h"
 #include "windows/mainform.h"
-#include "windows/twips.h"
+#include "windows/windowlayout.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -111,6 +112,14 @@ private slots:
         if (reached) {
             QCOMPARE(reached->count(), 1); // the key was not swallowed
         }
+    }
+
+    void enterOnTheAboutButtonAlsoOpensAbout() {
+        Type("MagEnd", "1");
+        PressEnter("About");
+        QCOMPARE(Text("MagMana"), "400 Mana");
+        QVERIFY(m_window->About());
+        QVERIFY(m_window->About()->isVisible());
     }
 
     void otherKeysDoNotCalculate() {
@@ -284,13 +293,12 @@ private slots:
         QFETCH(QRect, twips);
         auto* widget = Control<QWidget>(control);
         QCOMPARE(widget->parentWidget()->objectName(), parent);
-        QCOMPARE(widget->geometry(), QRect(Twips(twips.x()), Twips(twips.y()), Twips(twips.width()),
-                                           Twips(twips.height())));
+        QCOMPARE(widget->geometry(), Scaled(twips));
     }
 
     void theWindowHasItsCaptionAndFixedSize() {
         QCOMPARE(m_window->windowTitle(), "Tallyvane 1.0");
-        QCOMPARE(m_window->size(), QSize(Twips(4890), Twips(3930)));
+        QCOMPARE(m_window->size(), QSize(Scaled(4890), Scaled(3930)));
         QCOMPARE(m_window->minimumSize(), m_window->maximumSize());
         QVERIFY(!m_window->windowIcon().isNull());
         auto* vocation = Control<QComboBox>("cboVocation");

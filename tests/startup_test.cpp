@@ -2,7 +2,7 @@
 #include "windows/aboutform.h"
 #include "windows/mainform.h"
 #include "windows/splashscreen.h"
-#include "windows/twips.h"
+#include "windows/windowlayout.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -110,12 +110,12 @@ private slots:
                           Qt::WindowMaximizeButtonHint, Qt::WindowSystemMenuHint}) {
             QVERIFY(!(flags & hint));
         }
-        QCOMPARE(m_splash->size(), QSize(Twips(4500), Twips(2265)));
+        QCOMPARE(m_splash->size(), QSize(Scaled(4500), Scaled(2265)));
         QCOMPARE(m_splash->minimumSize(), m_splash->maximumSize());
         QTRY_VERIFY(!m_splash->windowIcon().isNull()); // set once it has been drawn
         auto* ok = m_splash->findChild<QPushButton*>("Command1");
         QCOMPARE(ok->text(), "OK");
-        QCOMPARE(ok->geometry(), QRect(Twips(2640), Twips(1560), Twips(735), Twips(375)));
+        QCOMPARE(ok->geometry(), QRect(Scaled(2640), Scaled(1560), Scaled(735), Scaled(375)));
     }
 
     void aboutTwiceShowsOneWindow() {
@@ -136,14 +136,14 @@ private slots:
         Aboutform* about = OpenAbout();
         QCOMPARE(about->windowTitle(), "Tallyvane 1.0");
         QVERIFY(!(about->windowFlags() & Qt::WindowMaximizeButtonHint));
-        QCOMPARE(about->size(), QSize(Twips(3375), Twips(4590)));
+        QCOMPARE(about->size(), QSize(Scaled(3375), Scaled(4590)));
         QCOMPARE(about->findChild<QGroupBox*>("Frame1")->title(), "About Tallyvane 1.0");
         QVERIFY(about->findChild<QGroupBox*>("Frame2")->font().bold());
         QCOMPARE(about->findChild<QLabel*>("Label7")->text(), "Official download ressource:");
         auto* download = about->findChild<QLabel*>("LinkDownload");
         QCOMPARE(download->text(), TALLYVANE_DOWNLOAD_ADDRESS);
         QVERIFY(download->font().bold());
-        QCOMPARE(download->geometry(), QRect(Twips(120), Twips(2040), Twips(2295), Twips(255)));
+        QCOMPARE(download->geometry(), QRect(Scaled(120), Scaled(2040), Scaled(2295), Scaled(255)));
         for (const char* name : {"LinkBrukan", "LinkQuorrel", "LinkTamblin1", "LinkDownload",
                                  "LinkSevira", "LinkTamblin2"}) {
             auto* link = about->findChild<QLabel*>(name);
@@ -179,6 +179,17 @@ private slots:
         for (const auto& opened : m_browser.opened) {
             QCOMPARE(opened.toString(QUrl::FullyEncoded), address);
         }
+    }
+
+    void closingTheStartupWindowEndsTheProgram() {
+        // Alt+F4, or any desktop's close request, ends up as a close event.
+        QTimer::singleShot(0, this, [this] { m_splash->close(); });
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(2); });
+        guard.start(10000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!Calculator()->isVisible());
     }
 
     void closingTheCalculatorLeavesAnOpenAboutWindowRunning() {

@@ -1,9 +1,9 @@
 #include "aboutform.h"
 
 #include "links.h"
-#include "twips.h"
 #include "ui_aboutform.h"
 #include "windowfonts.h"
+#include "windowlayout.h"
 #include "windowresources.h"
 
 #include <QIcon>
@@ -15,14 +15,9 @@ Aboutform::Aboutform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<U
     m_ui->setupUi(this);
     setWindowIcon(QIcon(QStringLiteral(":/tallyvane.svg")));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    move(Twips(10740), Twips(3030));
-    setFixedSize(Twips(3375), Twips(4590));
     ApplyWindowFonts(this);
-
-    m_ui->LinkDownload->setText(DownloadPage().toString());
-    QFont bold = m_ui->LinkDownload->font();
-    bold.setBold(true);
-    m_ui->LinkDownload->setFont(bold);
+    ShowDownloadAddress(*m_ui);
+    ApplyWindowLayout(this, {10740, 3030}, {3375, 4590});
 
     const std::pair<LinkLabel*, QUrl> links[] = {
         {m_ui->LinkBrukan, CharacterPage(QStringLiteral("Brukan Ashmantle"))},
@@ -41,5 +36,12 @@ Aboutform::Aboutform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<U
 }
 
 Aboutform::~Aboutform() = default;
+
+void Aboutform::ShowDownloadAddress(Ui::Aboutform& ui) {
+    ui.LinkDownload->setText(DownloadPage().toString());
+    QFont bold = ui.LinkDownload->font();
+    bold.setBold(true);
+    ui.LinkDownload->setFont(bold);
+}
 
 } // namespace tallyvane

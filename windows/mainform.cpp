@@ -2,9 +2,9 @@
 
 #include "aboutform.h"
 #include "calculator/calculation.h"
-#include "twips.h"
 #include "ui_mainform.h"
 #include "windowfonts.h"
+#include "windowlayout.h"
 #include "windowresources.h"
 
 #include <QIcon>
@@ -17,13 +17,13 @@ namespace {
 void SetText(QLineEdit* box, const std::optional<std::string>& text) {
     if (text) {
         box->setText(QString::fromStdString(*text));
-        // A long duration may not fit its box: show its hours first.
-        box->setCursorPosition(0);
     }
 }
 
+// Drawn from the vector picture at the size its place has grown to, and at
+// the screen's resolution, so that it stays sharp.
 void SetPicture(QLabel* label, const char* resource) {
-    label->setPixmap(QIcon(QString::fromLatin1(resource)).pixmap(QSize(16, 16)));
+    label->setPixmap(QIcon(QString::fromLatin1(resource)).pixmap(label->size()));
 }
 
 } // namespace
@@ -33,31 +33,33 @@ Mainform::Mainform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_ui->setupUi(this);
     m_skillStart = {m_ui->SkillStart_0, m_ui->SkillStart_1, m_ui->SkillStart_2};
     m_skillEnd = {m_ui->SkillEnd_0, m_ui->SkillEnd_1, m_ui->SkillEnd_2};
-    m_skillDuration = {m_ui->SkillDuration_0, m_ui->SkillDuration_1, m_ui->SkillDuration_2};
 
     setWindowIcon(QIcon(QStringLiteral(":/tallyvane.svg")));
-    move(Twips(5685), Twips(3030));
-    setFixedSize(Twips(4890), Twips(3930));
     ApplyWindowFonts(this);
+    ApplyWindowLayout(this, {5685, 3030}, {4890, 3930});
     SetPicture(m_ui->Image1, ":/magic-level.svg");
     SetPicture(m_ui->Image4, ":/fist-fighting.svg");
     SetPicture(m_ui->Image2, ":/sword-club-axe.svg");
     SetPicture(m_ui->Image6, ":/shielding.svg");
     SetPicture(m_ui->Image3, ":/distance-fighting.svg");
 
+    // Enter on the focused button presses it, as on a desktop's dialogs; the
+    // key preview has calculated first.
+    m_ui->About->setAutoDefault(true);
     connect(m_ui->About, &QPushButton::clicked, this, &Mainform::ShowAbout);
     Load();
 }
 
 Mainform::~Mainform() = default;
 
+void Mainform::FillVocations(QComboBox* list) {
+    list->addItems({QStringLiteral("Knight"), QStringLiteral("Paladin"), QStringLiteral("Sorcerer"),
+                    QStringLiteral("Druid")});
+}
+
 void Mainform::Load() {
-    m_ui->cboVocation->addItems({QStringLiteral("Knight"), QStringLiteral("Paladin"),
-                                 QStringLiteral("Sorcerer"), QStringLiteral("Druid")});
+    FillVocations(m_ui->cboVocation);
     m_ui->cboVocation->setCurrentIndex(0);
-    for (auto* box : findChildren<QLineEdit*>()) {
-        box->setCursorPosition(0); // "minimum" may be wider than its box
-    }
     // Key preview: every control shows its keys to this window first.
     for (auto* control : findChildren<QWidget*>()) {
         if (control->focusPolicy() != Qt::NoFocus) {
@@ -94,16 +96,19 @@ CalculationRequest Mainform::Request() const {
     return request;
 }
 
+void Mainform::WriteResult(Ui::Mainform& ui, const CalculationResult& result) {
+    SetText(ui.MagMana, result.magMana);
+    SetText(ui.MagDuration, result.magDuration);
+    SetText(ui.SkillDuration_0, result.skillDuration[0]);
+    SetText(ui.SkillDuration_1, result.skillDuration[1]);
+    SetText(ui.SkillDuration_2, result.skillDuration[2]);
+    SetText(ui.MinDuration, result.minDuration);
+    SetText(ui.MaxDuration, result.maxDuration);
+    SetText(ui.Experience, result.experience);
+}
+
 void Mainform::ShowOutcome(const CalculationOutcome& outcome) {
-    const auto& result = outcome.result;
-    SetText(m_ui->MagMana, result.magMana);
-    SetText(m_ui->MagDuration, result.magDuration);
-    for (std::size_t row = 0; row < 3; ++row) {
-        SetText(m_skillDuration[row], result.skillDuration[row]);
-    }
-    SetText(m_ui->MinDuration, result.minDuration);
-    SetText(m_ui->MaxDuration, result.maxDuration);
-    SetText(m_ui->Experience, result.experience);
+    WriteResult(*m_ui, outcome.result);
 
     if (!outcome.message) {
         return;

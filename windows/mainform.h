@@ -4,6 +4,7 @@
 #include <array>
 #include <memory>
 
+class QComboBox;
 class QLineEdit;
 
 namespace Ui {
@@ -14,6 +15,7 @@ namespace tallyvane {
 
 struct CalculationOutcome;
 struct CalculationRequest;
+struct CalculationResult;
 class Aboutform;
 
 // The calculator window: Enter in any of its controls calculates every
@@ -28,6 +30,11 @@ public:
     // The About window, once it has been opened.
     Aboutform* About() const { return m_about.get(); }
 
+    // The vocations, in the list's order.
+    static void FillVocations(QComboBox* list);
+    // Writes every output the result has into its box, leaving the others.
+    static void WriteResult(Ui::Mainform& ui, const CalculationResult& result);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -40,7 +47,6 @@ private:
     std::unique_ptr<Ui::Mainform> m_ui;
     std::array<QLineEdit*, 3> m_skillStart{};
     std::array<QLineEdit*, 3> m_skillEnd{};
-    std::array<QLineEdit*, 3> m_skillDuration{};
     // Parentless, so that it may stay open after this window has closed.
     std::unique_ptr<Aboutform> m_about;
 };

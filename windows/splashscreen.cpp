@@ -1,11 +1,12 @@
 #include "splashscreen.h"
 
 #include "mainform.h"
-#include "twips.h"
 #include "ui_splashscreen.h"
 #include "windowfonts.h"
+#include "windowlayout.h"
 #include "windowresources.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
@@ -21,9 +22,11 @@ SplashScreen::SplashScreen(QWidget* parent)
     // A tool window is left out of the task bar; with only the customize
     // hint it has no title bar buttons, so OK is the one way on.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint);
+    // A tool window would hide whenever the program is not the active one
+    // on macOS; this one is all there is to see until OK.
+    setAttribute(Qt::WA_MacAlwaysShowToolWindow);
     ApplyWindowFonts(this);
-    move(Twips(5640), Twips(4620));
-    setFixedSize(Twips(4500), Twips(2265));
+    ApplyWindowLayout(this, {5640, 4620}, {4500, 2265});
     m_background = std::make_unique<QSvgRenderer>(QStringLiteral(":/splash.svg"));
     connect(m_ui->Command1, &QPushButton::clicked, this, &SplashScreen::Proceed);
 }
@@ -45,8 +48,10 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     if (m_background) {
         QPainter painter(this);
         // Drawn from the vector picture at the screen's resolution, so it
-        // stays sharp at any scale.
-        m_background->render(&painter, QRectF(0, 0, 300, 150));
+        // stays sharp at any scale, and
+        // at the size the layout has grown to.
+        const double factor = LayoutFactor();
+        m_background->render(&painter, QRectF(0, 0, 300 * factor, 150 * factor));
     }
     if (!m_drawn) {
         // The calculator window takes a while to build, and the icon's
@@ -74,7 +79,15 @@ void SplashScreen::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void SplashScreen::closeEvent(QCloseEvent* event) {
+    if (!m_proceeding) {
+        QCoreApplication::quit();
+    }
+    QWidget::closeEvent(event);
+}
+
 void SplashScreen::Proceed() {
+    m_proceeding = true;
     Calculator()->show();
     Calculator()->activateWindow();
     close();

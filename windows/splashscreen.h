@@ -32,6 +32,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Closed by any means but OK, nothing is left showing: the program ends.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Proceed();
@@ -39,6 +41,7 @@ private:
     std::unique_ptr<Ui::SplashScreen> m_ui;
     std::unique_ptr<QSvgRenderer> m_background;
     bool m_drawn = false;
+    bool m_proceeding = false;
     // Owned here, the window that made it, and kept for the whole run.
     std::unique_ptr<Mainform> m_mainform;
 };

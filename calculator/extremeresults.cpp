@@ -1,0 +1,91 @@
+#include "extremeresults.h"
+
+#include "profiles.h"
+
+#include <string>
+#include <variant>
+
+namespace tallyvane {
+namespace {
+
+bool Accepted(const CalculationRequest& request) {
+    try {
+        return std::holds_alternative<VocationProfile>(CheckLimits(request));
+    } catch (...) {
+        return false;
+    }
+}
+
+// The highest whole end up to `highest` that the limits let through; they
+// refuse everything above a value, so halving the range finds it.
+void RaiseToLimit(CalculationRequest& request, std::string& end, int highest) {
+    int accepted = 0;
+    int refused = highest + 1;
+    while (refused - accepted > 1) {
+        const int middle = accepted + (refused - accepted) / 2;
+        end = std::to_string(middle);
+        (Accepted(request) ? accepted : refused) = middle;
+    }
+    end = std::to_string(accepted);
+}
+
+// The whole level furthest from 1, on the side of `direction` (1 or -1),
+// whose experience from level 1 still fits 32 bits. Experience grows with
+// the distance from 1 either way, so halving the range finds it.
+int FurthestLevel(int direction) {
+    auto request = InitialRequest();
+    auto fits = [&request](int level) {
+        request.expEnd = std::to_string(level);
+        return Calculate(request).result.experience.has_value();
+    };
+    int fitting = 1;
+    int overflowing = direction * 100000;
+    while ((overflowing - fitting) * direction > 1) {
+        const int middle = fitting + (overflowing - fitting) / 2;
+        (fits(middle) ? fitting : overflowing) = middle;
+    }
+    return fitting;
+}
+
+} // namespace
+
+std::vector<CalculationResult> ExtremeResults() {
+    std::vector<CalculationResult> results;
+    struct Starts {
+        const char* skill;
+        const char* magic;
+    };
+    for (const char* vocation : {"Knight", "Paladin", "Sorcerer", "Druid"}) {
+        for (bool promotionNo : {false, true}) {
+            for (const Starts starts : {Starts{"10", "0"}, Starts{"-99", "-9"}}) {
+                auto request = InitialRequest();
+                request.vocation = vocation;
+                request.promotionNo = promotionNo;
+                request.magStart = starts.magic;
+                request.skillStart = {starts.skill, starts.skill, starts.skill};
+                request.distStart = starts.skill;
+                RaiseToLimit(request, request.magEnd, 99);
+                for (auto& end : request.skillEnd) {
+                    RaiseToLimit(request, end, 150);
+                }
+                RaiseToLimit(request, request.distEnd, 150);
+                results.push_back(Calculate(request).result);
+            }
+        }
+    }
+    const std::string levels[] = {"1", std::to_string(FurthestLevel(1)),
+                                  std::to_string(FurthestLevel(-1))};
+    for (const auto& start : levels) {
+        for (const auto& end : levels) {
+            auto request = InitialRequest();
+            request.expStart = start;
+            request.expEnd = end;
+            if (auto result = Calculate(request).result; result.experience) {
+                results.push_back(std::move(result));
+            }
+        }
+    }
+    return results;
+}
+
+} // namespace tallyvane
