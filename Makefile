@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all setup configure build run test sanitizers fuzz bench package format format-check clean
+.PHONY: all setup configure build run test sanitizers fuzz bench screenshots package format format-check clean
 
 all: build
 
@@ -60,6 +60,11 @@ bench: setup
 	@cmake --build --preset release
 	@build/release/bench/calculator_bench
 	@bash bench/startup.sh build/release
+
+# The pictures in docs/ that the README and the AppStream data show.
+screenshots: build
+	@bash scripts/setup.sh screenshots
+	@bash scripts/screenshots.sh $(BUILD_DIR) docs
 
 # A .deb of a release build, checked by lintian.
 package:

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,7 +46,7 @@ int main(int argc, char* argv[]) {
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     std::printf("layout factor %.4f (%d/60) for %s\n", tallyvane::LayoutFactor(),
                 static_cast<int>(tallyvane::LayoutFactor() * 60 + 0.5),
-                qPrintable(QApplication::font().family()));
+                qPrintable(QFontInfo(QApplication::font()).family()));
 
     tallyvane::SplashScreen splash;
     splash.Load();

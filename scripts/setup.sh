@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Tallyvane needs, and does nothing else when
 # they are all there already. Without arguments: what building and testing
-# need; "package" and "bench" add what those steps need besides.
+# need; "package", "bench" and "screenshots" add what those steps need
+# besides.
 set -euo pipefail
 
 packages=(
@@ -16,6 +17,7 @@ for extra in "$@"; do
     case "$extra" in
     package) packages+=(dpkg-dev lintian) ;;
     bench) packages+=(xvfb xauth libx11-dev libxdamage-dev) ;;
+    screenshots) packages+=(xvfb xauth openbox) ;;
     *) echo "setup.sh: unknown set of packages: $extra" >&2; exit 2 ;;
     esac
 done

@@ -96,19 +96,22 @@ CalculationRequest Mainform::Request() const {
     return request;
 }
 
-void Mainform::WriteResult(Ui::Mainform& ui, const CalculationResult& result) {
-    SetText(ui.MagMana, result.magMana);
-    SetText(ui.MagDuration, result.magDuration);
-    SetText(ui.SkillDuration_0, result.skillDuration[0]);
-    SetText(ui.SkillDuration_1, result.skillDuration[1]);
-    SetText(ui.SkillDuration_2, result.skillDuration[2]);
-    SetText(ui.MinDuration, result.minDuration);
-    SetText(ui.MaxDuration, result.maxDuration);
-    SetText(ui.Experience, result.experience);
+std::array<Mainform::OutputBox, 8> Mainform::OutputBoxes(const Ui::Mainform& ui,
+                                                         const CalculationResult& result) {
+    return {{{ui.MagMana, &result.magMana},
+             {ui.MagDuration, &result.magDuration},
+             {ui.SkillDuration_0, &result.skillDuration[0]},
+             {ui.SkillDuration_1, &result.skillDuration[1]},
+             {ui.SkillDuration_2, &result.skillDuration[2]},
+             {ui.MinDuration, &result.minDuration},
+             {ui.MaxDuration, &result.maxDuration},
+             {ui.Experience, &result.experience}}};
 }
 
 void Mainform::ShowOutcome(const CalculationOutcome& outcome) {
-    WriteResult(*m_ui, outcome.result);
+    for (const auto& [box, text] : OutputBoxes(*m_ui, outcome.result)) {
+        SetText(box, *text);
+    }
 
     if (!outcome.message) {
         return;

@@ -3,6 +3,9 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 
 class QComboBox;
 class QLineEdit;
@@ -32,8 +35,11 @@ public:
 
     // The vocations, in the list's order.
     static void FillVocations(QComboBox* list);
-    // Writes every output the result has into its box, leaving the others.
-    static void WriteResult(Ui::Mainform& ui, const CalculationResult& result);
+    // Each output box with the output of the result it shows, in the order
+    // they are written.
+    using OutputBox = std::pair<QLineEdit*, const std::optional<std::string>*>;
+    static std::array<OutputBox, 8> OutputBoxes(const Ui::Mainform& ui,
+                                                const CalculationResult& result);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

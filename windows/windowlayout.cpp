@@ -106,22 +106,27 @@ double CalculatorFactor() {
     ui.setupUi(&window);
     ApplyWindowFonts(&window);
     Mainform::FillVocations(ui.cboVocation);
+    // The boxes share one font, so one set of metrics measures them all.
+    const QFontMetricsF metrics(ui.MagMana->font(), ui.MagMana);
     std::map<QLineEdit*, std::pair<double, QString>> widest;
-    const auto boxes = window.findChildren<QLineEdit*>();
-    for (auto* box : boxes) {
-        widest[box] = {Advance(box, box->font(), box->text()), box->text()};
-    }
     for (const auto& result : ExtremeResults()) {
-        Mainform::WriteResult(ui, result);
-        for (auto* box : boxes) {
-            const double advance = Advance(box, box->font(), box->text());
-            if (advance > widest[box].first) {
-                widest[box] = {advance, box->text()};
+        for (const auto& [box, text] : Mainform::OutputBoxes(ui, result)) {
+            if (*text) {
+                const QString shown = QString::fromStdString(**text);
+                const double advance = metrics.horizontalAdvance(shown);
+                auto& [widestAdvance, widestText] = widest[box];
+                if (advance > widestAdvance) {
+                    widestAdvance = advance;
+                    widestText = shown;
+                }
             }
         }
     }
-    for (auto* box : boxes) {
-        box->setText(widest[box].second);
+    // The initial texts ("minimum") stay where they are wider.
+    for (const auto& [box, shown] : widest) {
+        if (shown.first > metrics.horizontalAdvance(box->text())) {
+            box->setText(shown.second);
+        }
     }
     return FactorNeeded(&window);
 }
