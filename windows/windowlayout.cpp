@@ -98,13 +98,21 @@ double FactorNeeded(const QWidget* window) {
     return factor;
 }
 
-// The calculator's form, showing in each output box the widest figure the
-// box can be given.
-double CalculatorFactor() {
+// What a window's form needs, set up on a stand-in window with the
+// windows' fonts and given what its window adds at run time.
+template <typename Form, typename Complete>
+double FormFactor(Complete&& complete) {
     QWidget window;
-    Ui::Mainform ui;
+    Form ui;
     ui.setupUi(&window);
     ApplyWindowFonts(&window);
+    complete(ui);
+    return FactorNeeded(&window);
+}
+
+// The calculator's list entries, and in each output box the widest figure
+// the box can be given.
+void ShowWidestFigures(Ui::Mainform& ui) {
     Mainform::FillVocations(ui.cboVocation);
     // The boxes share one font, so one set of metrics measures them all.
     const QFontMetricsF metrics(ui.MagMana->font(), ui.MagMana);
@@ -128,24 +136,6 @@ double CalculatorFactor() {
             box->setText(shown.second);
         }
     }
-    return FactorNeeded(&window);
-}
-
-double AboutFactor() {
-    QWidget window;
-    Ui::Aboutform ui;
-    ui.setupUi(&window);
-    ApplyWindowFonts(&window);
-    Aboutform::ShowDownloadAddress(ui);
-    return FactorNeeded(&window);
-}
-
-double SplashFactor() {
-    QWidget window;
-    Ui::SplashScreen ui;
-    ui.setupUi(&window);
-    ApplyWindowFonts(&window);
-    return FactorNeeded(&window);
 }
 
 int Rounded(double pixels) {
@@ -159,7 +149,9 @@ double LayoutFactor() {
     static double factor = 0.0;
     const QString key = QApplication::font().key();
     if (factor == 0.0 || key != fontKey) {
-        const double needed = std::max({CalculatorFactor(), AboutFactor(), SplashFactor()});
+        const double needed = std::max({FormFactor<Ui::Mainform>(ShowWidestFigures),
+                                        FormFactor<Ui::Aboutform>(Aboutform::ShowDownloadAddress),
+                                        FormFactor<Ui::SplashScreen>([](Ui::SplashScreen&) {})});
         constexpr double kSteps = 60.0;
         factor = std::ceil(needed * kSteps - 1e-9) / kSteps;
         fontKey = key;
