@@ -46,21 +46,23 @@ const WholePowers* WholePowersOf(double base);
 std::optional<PowerApproximation> ApproximatePower(double base, double exponent);
 
 // Whether y.hi is the double nearest to an exact value t that y
-// approximates within relativeError (at most 2^-60), for |y.hi| inside
-// 2^±900, where the low part holds every bit and the bound holds.
+// approximates within relativeError, for |y.hi| inside 2^±900, where the
+// low part holds every bit and the bound holds. A bound above 2^-60 decides
+// nothing.
 //
 // Why: let h = y.hi, l = y.lo (|l| at most half an ulp of h), and let H be
 // half the distance from h to its nearer neighbour (a quarter ulp below a
-// power of two), so |h| <= 2^54 H. The test passes when h + RN(l * e) rounds
-// back to h, that is when |RN(l * e)| <= H, so |l| <= H / (e (1 - 2^-53)).
-// Then |t - h| <= |l| + relativeError * |t|
-//              <= H (1 / (e (1 - 2^-53)) + 2^54 relativeError (1 + 2^-51)),
-// which is below H for e = 1 + 2^56 relativeError: t is strictly nearer to h
-// than to any other double. Any bit of doubt makes the test fail, never
-// pass.
+// power of two), so |h| <= 2^54 H. Take r = max(relativeError, 2^-100) and
+// e = 1 + 2^56 r. The test passes when h + RN(l * e) rounds back to h, that
+// is when |RN(l * e)| <= H, so |l| <= H / (e (1 - 2^-53)). Then
+//   |t - h| <= |l| + r |t| <= H (1 / (e (1 - 2^-53)) + 2^54 r (1 + 2^-51)),
+// which is about H (1 - 3 * 2^54 r + 2^-53), below H for r from 2^-100 to
+// 2^-60: t is strictly nearer to h than to any other double. Any bit of
+// doubt makes the test fail, never pass.
 inline bool IsNearest(DoubleDouble y, double relativeError) {
-    const double e = 1.0 + 0x1p56 * relativeError;
-    return y.hi == y.hi + y.lo * e;
+    const double r = relativeError > 0x1p-100 ? relativeError : 0x1p-100;
+    const double e = 1.0 + 0x1p56 * r;
+    return r <= 0x1p-60 && y.hi == y.hi + y.lo * e;
 }
 
 // The double nearest to the exact value, when the approximation decides it.

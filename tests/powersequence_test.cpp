@@ -84,12 +84,14 @@ TEST(IsNearest, DecidesOnlyWhatTheErrorBoundAllows) {
         {{1.5, 0.5 * ulp}, 0x1p-90, false},
         {{1.5, 0.5 * ulp - 0x1p-130}, 0x1p-90, false},
         {{1.5, -0.5 * ulp + 0x1p-150}, 0x1p-90, false},
-        {{1.5, 0.5 * ulp - 0x1p-120}, 0x1p-130, true},
+        {{1.5, 0.5 * ulp - 0x1p-90}, 0x1p-130, true},
         // Below a power of two the neighbour is half as far: the midpoint
         // under 2 is 0.5 ulp of 1.5 away, the one above it 1 ulp.
         {{2.0, -0.6 * ulp}, 0x1p-90, false},
         {{2.0, -0.4 * ulp}, 0x1p-90, true},
         {{2.0, 0.9 * ulp}, 0x1p-90, true},
+        // A bound too loose decides nothing, even for an exact-looking value.
+        {{1.5, 0.0}, 0x1p-50, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IsNearest(c.y, c.relativeError), c.nearest)
