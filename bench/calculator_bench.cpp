@@ -3,7 +3,8 @@
 // Calculate makes. Prints a table; the targets are read off its ratios.
 #include "bench/plaincalculation.h"
 #include "calculator/calculation.h"
-#include "tests/fields.h"
+#include "calculator/extremeresults.h"
+#include "calculator/profiles.h"
 
 #include <algorithm>
 #include <atomic>
@@ -50,36 +51,24 @@ struct Case {
 };
 
 // Every end at its vocation's limit, from the given starts.
-CalculationRequest Heaviest(const char* vocation, const std::string& start,
+CalculationRequest Heaviest(std::string_view vocation, const std::string& start,
                             const std::string& magicStart) {
-    auto request = tallyvane::InitialRequest({{"cboVocation", vocation}});
-    const std::string v = vocation;
-    const std::string magicEnd = v == "Knight" ? "12" : v == "Paladin" ? "38" : "99";
-    const std::string skillEnd = v == "Knight" ? "150" : v == "Paladin" ? "93" : "34";
-    const std::string shieldingEnd = v == "Paladin" ? "150" : skillEnd;
-    const std::string distEnd = v == "Knight" ? "59" : v == "Paladin" ? "150" : "34";
-    request.magStart = magicStart;
-    request.magEnd = magicEnd;
-    request.skillStart = {start, start, start};
-    request.skillEnd = {skillEnd, skillEnd, shieldingEnd};
-    request.distStart = start;
-    request.distEnd = distEnd;
-    return request;
+    return tallyvane::HeaviestRequest(vocation, false, start, magicStart);
 }
 
 std::vector<Case> Cases() {
     std::vector<Case> cases = {{"(a) initial request", tallyvane::InitialRequest()}};
-    const char* vocations[] = {"Knight", "Paladin", "Sorcerer", "Druid"};
-    for (const char* v : vocations) {
-        cases.push_back({std::string("(b) heaviest ") + v, Heaviest(v, "10", "0")});
+    const auto& vocations = tallyvane::kVocations;
+    for (const auto v : vocations) {
+        cases.push_back({"(b) heaviest " + std::string(v), Heaviest(v, "10", "0")});
     }
-    for (const char* v : vocations) {
-        cases.push_back({std::string("(c) heaviest ") + v + ", starts 10.5 and magic 0.5",
+    for (const auto v : vocations) {
+        cases.push_back({"(c) heaviest " + std::string(v) + ", starts 10.5 and magic 0.5",
                          Heaviest(v, "10.5", "0.5")});
     }
     for (const char* start : {"-1e6", "-1e15", "-1e300"}) {
-        for (const char* v : vocations) {
-            cases.push_back({std::string("(d) ") + v + ", every start " + start,
+        for (const auto v : vocations) {
+            cases.push_back({"(d) " + std::string(v) + ", every start " + start,
                              Heaviest(v, start, start), false});
         }
     }
@@ -122,8 +111,8 @@ void Measure(F&& first, G* second, const CalculationRequest& request, double& fi
 }
 
 bool SameFigures(const CalculationOutcome& a, const CalculationOutcome& b) {
-    for (const auto& name : tallyvane::kOutputNames) {
-        if (tallyvane::Output(a.result, name) != tallyvane::Output(b.result, name)) {
+    for (const auto& output : tallyvane::kOutputs) {
+        if (output.text(a.result) != output.text(b.result)) {
             return false;
         }
     }

@@ -2,7 +2,9 @@
 
 #include "calculationerror.h"
 #include "conversions.h"
+#include "countedloop.h"
 #include "growthpowers.h"
+#include "limits.h"
 #include "messages.h"
 #include "power.h"
 #include "profiles.h"
@@ -28,19 +30,6 @@ std::int32_t CheckedSubtract(std::int32_t a, std::int32_t b) {
         throw CalculationError("32-bit overflow");
     }
     return difference;
-}
-
-// The highest whole level at which factor * growth ^ (level - offset) is
-// still at most bound: every lower level gives no more (growth > 1 and a
-// correctly rounded power never decreases), so a loop body that ignores
-// such amounts is quiet up to there. The logarithms only give a first
-// guess; the actual arithmetic confirms it.
-double QuietThrough(double factor, double growth, double offset, double bound) {
-    double exponent = std::floor(std::log(bound / factor) / std::log(growth));
-    while (factor * Power(growth, exponent) > bound) {
-        exponent -= 1.0;
-    }
-    return exponent + offset;
 }
 
 // Anything up to half a try rounds to none (a tie goes to the even 0).

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "messagespec.h"
+
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tallyvane {
-
-// The title of a message box that names none of its own.
-inline constexpr const char* ApplicationTitle = "Ledgerwick";
 
 // The texts of the calculator window's fields, exactly as typed.
 struct CalculationRequest {
@@ -25,15 +25,65 @@ struct CalculationResult {
     std::optional<std::string> minDuration, maxDuration, experience;
 };
 
-enum class MessageStyle { Warning, Plain };
+// What an output's text tells: an amount of mana ("400 Mana"), a duration
+// ("219:05") or a number of experience points ("-100").
+enum class OutputKind { Mana, Duration, Experience };
 
-struct MessageSpec {
-    std::string text;
-    MessageStyle style = MessageStyle::Plain;
-    std::optional<std::string> title; // absent: ApplicationTitle
-
-    bool operator==(const MessageSpec&) const = default;
+// One output as every front-end names it: the key scripts read it by, the
+// calculator window's box that shows it, and the label it goes by in text.
+struct OutputInfo {
+    OutputKind kind;
+    std::string_view key;
+    std::string_view control;
+    std::string_view label;
+    const std::optional<std::string>& (*text)(const CalculationResult&);
 };
+
+// The outputs in the order the window writes them.
+inline constexpr std::array<OutputInfo, 8> kOutputs = {
+    {{OutputKind::Mana, "magMana", "MagMana", "Magic level mana",
+      [](const CalculationResult& r) -> const auto& {return r.magMana;
+} // namespace tallyvane
+}
+, {OutputKind::Duration, "magDuration", "MagDuration", "Magic level duration",
+   [](const CalculationResult& r) -> const auto& {return r.magDuration;
+}
+}
+, {OutputKind::Duration, "skillDuration0", "SkillDuration(0)", "Fist fighting duration",
+   [](const CalculationResult& r) -> const auto& {return r.skillDuration[0];
+}
+}
+, {OutputKind::Duration, "skillDuration1", "SkillDuration(1)", "Sword/club/axe fighting duration",
+   [](const CalculationResult& r) -> const auto& {return r.skillDuration[1];
+}
+}
+, {OutputKind::Duration, "skillDuration2", "SkillDuration(2)", "Shielding duration",
+   [](const CalculationResult& r) -> const auto& {return r.skillDuration[2];
+}
+}
+, {OutputKind::Duration, "minDuration", "MinDuration", "Distance fighting minimum",
+   [](const CalculationResult& r) -> const auto& {return r.minDuration;
+}
+}
+, {OutputKind::Duration, "maxDuration", "MaxDuration", "Distance fighting maximum",
+   [](const CalculationResult& r) -> const auto& {return r.maxDuration;
+}
+}
+, {OutputKind::Experience, "experience", "Experience", "Experience",
+   [](const CalculationResult& r) -> const auto& {return r.experience;
+}
+}
+,
+}
+}
+;
+static_assert(sizeof(CalculationResult) == kOutputs.size() * sizeof(std::optional<std::string>),
+              "every output of CalculationResult has its row in kOutputs");
+
+// The output's text in a result that may be written to.
+inline std::optional<std::string>& OutputText(CalculationResult& result, const OutputInfo& output) {
+    return const_cast<std::optional<std::string>&>(output.text(result));
+}
 
 struct CalculationOutcome {
     CalculationResult result;

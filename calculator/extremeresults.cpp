@@ -1,5 +1,6 @@
 #include "extremeresults.h"
 
+#include "limits.h"
 #include "profiles.h"
 
 #include <string>
@@ -49,27 +50,34 @@ int FurthestLevel(int direction) {
 
 } // namespace
 
+CalculationRequest HeaviestRequest(std::string_view vocation, bool promotionNo,
+                                   const std::string& skillStart, const std::string& magicStart) {
+    auto request = InitialRequest();
+    request.vocation = vocation;
+    request.promotionNo = promotionNo;
+    request.magStart = magicStart;
+    request.skillStart = {skillStart, skillStart, skillStart};
+    request.distStart = skillStart;
+    RaiseToLimit(request, request.magEnd, 99);
+    for (auto& end : request.skillEnd) {
+        RaiseToLimit(request, end, 150);
+    }
+    RaiseToLimit(request, request.distEnd, 150);
+    return request;
+}
+
 std::vector<CalculationResult> ExtremeResults() {
     std::vector<CalculationResult> results;
     struct Starts {
         const char* skill;
         const char* magic;
     };
-    for (const char* vocation : {"Knight", "Paladin", "Sorcerer", "Druid"}) {
+    for (const auto vocation : kVocations) {
         for (bool promotionNo : {false, true}) {
             for (const Starts starts : {Starts{"10", "0"}, Starts{"-99", "-9"}}) {
-                auto request = InitialRequest();
-                request.vocation = vocation;
-                request.promotionNo = promotionNo;
-                request.magStart = starts.magic;
-                request.skillStart = {starts.skill, starts.skill, starts.skill};
-                request.distStart = starts.skill;
-                RaiseToLimit(request, request.magEnd, 99);
-                for (auto& end : request.skillEnd) {
-                    RaiseToLimit(request, end, 150);
-                }
-                RaiseToLimit(request, request.distEnd, 150);
-                results.push_back(Calculate(request).result);
+                results.push_back(
+                    Calculate(HeaviestRequest(vocation, promotionNo, starts.skill, starts.magic))
+                        .result);
             }
         }
     }

@@ -2,9 +2,17 @@
 
 #include "calculation.h"
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tallyvane {
+
+// The initial request of a vocation with every end raised to the highest
+// whole value the limits accept (a magic end of at most "99", as the window
+// takes two characters), from the given starts.
+CalculationRequest HeaviestRequest(std::string_view vocation, bool promotionNo,
+                                   const std::string& skillStart, const std::string& magicStart);
 
 // What the calculator window's output boxes can be asked to show, at its
 // widest: every vocation and promotion with every end at the highest value

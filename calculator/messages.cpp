@@ -1,19 +1,23 @@
 #include "messages.h"
 
+#include "calculator/version.h"
+
 namespace tallyvane {
 namespace {
 
-constexpr const char* kErrorTitle = "Tallyvane 1.0 - Error";
+std::string ErrorTitle() {
+    return std::string(kProductTitle) + " - Error";
+}
 
 } // namespace
 
 MessageSpec GeneralError() {
     return {"An error occured. This might be caused by invalid form values.", MessageStyle::Warning,
-            kErrorTitle};
+            ErrorTitle()};
 }
 
 MessageSpec EndSkillTooHigh() {
-    return {"Warning: End-skill too high", MessageStyle::Warning, kErrorTitle};
+    return {"Warning: End-skill too high", MessageStyle::Warning, ErrorTitle()};
 }
 
 MessageSpec KnightMagicTooHigh() {
@@ -25,7 +29,7 @@ MessageSpec KnightDistanceTooHigh() {
 }
 
 MessageSpec PaladinMagicTooHigh() {
-    return {"Warning: Magic level end-skill too high", MessageStyle::Warning, kErrorTitle};
+    return {"Warning: Magic level end-skill too high", MessageStyle::Warning, ErrorTitle()};
 }
 
 } // namespace tallyvane

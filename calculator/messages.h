@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculation.h"
+#include "messagespec.h"
 
 namespace tallyvane {
 

@@ -1,15 +1,30 @@
 #pragma once
 
-#include "calculation.h"
 #include "conversions.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
-#include <variant>
 
 namespace tallyvane {
+
+// The vocations, in the order the calculator window lists them.
+enum class Vocation { Knight, Paladin, Sorcerer, Druid };
+inline constexpr std::array<std::string_view, 4> kVocations = {"Knight", "Paladin", "Sorcerer",
+                                                               "Druid"};
+
+// The vocation a text names, compared exactly and case-sensitively.
+constexpr std::optional<Vocation> FindVocation(std::string_view text) {
+    for (std::size_t i = 0; i < kVocations.size(); ++i) {
+        if (kVocations[i] == text) {
+            return static_cast<Vocation>(i);
+        }
+    }
+    return std::nullopt;
+}
 
 enum class SkillKind { Fist = 1, SwordClubAxe = 2, Shielding = 3, Distance = 4 };
 
@@ -35,8 +50,8 @@ struct VocationProfile {
     double MultiplierFor(SkillKind kind) const { return multiplier[static_cast<int>(kind) - 1]; }
 };
 
-// The profile of "Knight", "Paladin", "Sorcerer" or "Druid" (exact,
-// case-sensitive). Throws CalculationError for any other text.
+// The profile of one of kVocations. Throws CalculationError for any other
+// text.
 VocationProfile ProfileFor(std::string_view vocation, bool promotionNo);
 
 // Every magic base and skill multiplier of the profiles, each once.
@@ -62,10 +77,5 @@ std::int32_t LevelTries(SkillKind kind, const VocationProfile& profile, double l
 inline std::int32_t TriesFromPower(SkillKind kind, double power) {
     return RoundToInteger(BaseTries(kind) * power);
 }
-
-// The first limit the request exceeds, as the warning to show, or else the
-// vocation's profile. Each end value is parsed only when its check is
-// reached; one that is not a number throws CalculationError.
-std::variant<MessageSpec, VocationProfile> CheckLimits(const CalculationRequest& request);
 
 } // namespace tallyvane

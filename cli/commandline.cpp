@@ -2,6 +2,8 @@
 
 #include "calculator/calculation.h"
 #include "calculator/messages.h"
+#include "calculator/profiles.h"
+#include "calculator/version.h"
 #include "jsontext.h"
 
 #include <algorithm>
@@ -37,29 +39,6 @@ constexpr std::string_view kHelp =
     "0:0, skills 10:10, level 1:2. Exit status: 0 on success, 1 for a limit\n"
     "warning, 2 for a value that cannot be worked out, 64 for a usage error.\n";
 
-struct Label {
-    const char* json;
-    const char* text;
-};
-
-// In the window's order of its output boxes.
-constexpr std::array<Label, 8> kOutputLabels = {{
-    {"magMana", "Magic level mana"},
-    {"magDuration", "Magic level duration"},
-    {"skillDuration0", "Fist fighting duration"},
-    {"skillDuration1", "Sword/club/axe fighting duration"},
-    {"skillDuration2", "Shielding duration"},
-    {"minDuration", "Distance fighting minimum"},
-    {"maxDuration", "Distance fighting maximum"},
-    {"experience", "Experience"},
-}};
-
-std::array<const std::optional<std::string>*, 8> Outputs(const CalculationResult& result) {
-    return {&result.magMana,          &result.magDuration,      &result.skillDuration[0],
-            &result.skillDuration[1], &result.skillDuration[2], &result.minDuration,
-            &result.maxDuration,      &result.experience};
-}
-
 struct UsageError {
     std::string what;
 };
@@ -83,7 +62,7 @@ std::string Quoted(std::string_view text) {
 }
 
 void SetVocation(CalculationRequest& request, std::string_view value) {
-    for (const char* vocation : {"Knight", "Paladin", "Sorcerer", "Druid"}) {
+    for (const auto vocation : kVocations) {
         if (EqualsIgnoringCase(value, vocation)) {
             request.vocation = vocation;
             return;
@@ -181,11 +160,9 @@ Parsed Parse(std::span<const std::string_view> arguments) {
 void PrintJson(const CalculationOutcome& outcome, std::ostream& out) {
     out << "{\"outputs\":{";
     const char* separator = "";
-    const auto outputs = Outputs(outcome.result);
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (*outputs[i]) {
-            out << separator << JsonString(kOutputLabels[i].json) << ':'
-                << JsonString(**outputs[i]);
+    for (const auto& output : kOutputs) {
+        if (const auto& text = output.text(outcome.result)) {
+            out << separator << JsonString(output.key) << ':' << JsonString(*text);
             separator = ",";
         }
     }
@@ -202,10 +179,9 @@ void PrintJson(const CalculationOutcome& outcome, std::ostream& out) {
 }
 
 void PrintLines(const CalculationOutcome& outcome, std::ostream& out) {
-    const auto outputs = Outputs(outcome.result);
-    for (std::size_t i = 0; i < outputs.size(); ++i) {
-        if (*outputs[i]) {
-            out << kOutputLabels[i].text << ": " << **outputs[i] << '\n';
+    for (const auto& output : kOutputs) {
+        if (const auto& text = output.text(outcome.result)) {
+            out << output.label << ": " << *text << '\n';
         }
     }
 }
@@ -226,7 +202,7 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::ostream& ou
         out << kUsage << '\n' << kHelp;
         return 0;
     case Action::Version:
-        out << "tallyvane-cli " << TALLYVANE_VERSION << '\n';
+        out << "tallyvane-cli " << kVersion << '\n';
         return 0;
     case Action::Calculate:
         break;

@@ -1,4 +1,5 @@
 #include "calculator/conversions.h"
+#include "calculator/countedloop.h"
 
 #include <algorithm>
 #include <clocale>

@@ -14,9 +14,13 @@ namespace tallyvane {
 // so that tables of cases read like the window they describe.
 using FieldTexts = std::vector<std::pair<std::string, std::string>>;
 
-inline const std::vector<std::string> kOutputNames = {
-    "MagMana",          "MagDuration", "SkillDuration(0)", "SkillDuration(1)",
-    "SkillDuration(2)", "MinDuration", "MaxDuration",      "Experience"};
+inline const std::vector<std::string> kOutputNames = [] {
+    std::vector<std::string> names;
+    for (const auto& output : kOutputs) {
+        names.emplace_back(output.control);
+    }
+    return names;
+}();
 
 inline const std::vector<std::string> kInputNames = {
     "SkillStart(0)", "SkillStart(1)", "SkillStart(2)", "SkillEnd(0)", "SkillEnd(1)", "SkillEnd(2)",
@@ -51,28 +55,22 @@ inline std::string& Input(CalculationRequest& request, std::string_view name) {
     throw std::invalid_argument("no input named " + std::string(name));
 }
 
-inline std::optional<std::string>& Output(CalculationResult& result, std::string_view name) {
-    std::pair<std::string_view, std::optional<std::string>*> fields[] = {
-        {"MagMana", &result.magMana},
-        {"MagDuration", &result.magDuration},
-        {"SkillDuration(0)", &result.skillDuration[0]},
-        {"SkillDuration(1)", &result.skillDuration[1]},
-        {"SkillDuration(2)", &result.skillDuration[2]},
-        {"MinDuration", &result.minDuration},
-        {"MaxDuration", &result.maxDuration},
-        {"Experience", &result.experience},
-    };
-    for (auto& [fieldName, field] : fields) {
-        if (fieldName == name) {
-            return *field;
+inline const OutputInfo& OutputNamed(std::string_view name) {
+    for (const auto& output : kOutputs) {
+        if (output.control == name) {
+            return output;
         }
     }
     throw std::invalid_argument("no output named " + std::string(name));
 }
 
+inline std::optional<std::string>& Output(CalculationResult& result, std::string_view name) {
+    return OutputText(result, OutputNamed(name));
+}
+
 inline const std::optional<std::string>& Output(const CalculationResult& result,
                                                 std::string_view name) {
-    return Output(const_cast<CalculationResult&>(result), name);
+    return OutputNamed(name).text(result);
 }
 
 // The window's initial texts with some changed; "optPromoNo" set to "1"

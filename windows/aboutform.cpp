@@ -1,23 +1,16 @@
 #include "aboutform.h"
 
+#include "calculator/version.h"
 #include "links.h"
 #include "ui_aboutform.h"
-#include "windowfonts.h"
-#include "windowlayout.h"
-#include "windowresources.h"
-
-#include <QIcon>
+#include "windowsetup.h"
 
 namespace tallyvane {
 
 Aboutform::Aboutform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::Aboutform>()) {
-    LoadWindowResources();
-    m_ui->setupUi(this);
-    setWindowIcon(QIcon(QStringLiteral(":/tallyvane.svg")));
+    SetUpWindow(this, *m_ui, {10740, 3030});
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    ApplyWindowFonts(this);
-    ShowDownloadAddress(*m_ui);
-    ApplyWindowLayout(this, {10740, 3030}, {3375, 4590});
+    ShowTexts(*m_ui);
 
     const std::pair<LinkLabel*, QUrl> links[] = {
         {m_ui->LinkBrukan, CharacterPage(QStringLiteral("Brukan Ashmantle"))},
@@ -37,7 +30,10 @@ Aboutform::Aboutform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<U
 
 Aboutform::~Aboutform() = default;
 
-void Aboutform::ShowDownloadAddress(Ui::Aboutform& ui) {
+void Aboutform::ShowTexts(Ui::Aboutform& ui) {
+    const auto title = QString::fromUtf8(kProductTitle.data(), kProductTitle.size());
+    ui.Frame1->setTitle(QStringLiteral("About ") + title);
+    ui.Label1->setText(title + QStringLiteral(" is based on formulas by: "));
     ui.LinkDownload->setText(DownloadPage().toString());
     QFont bold = ui.LinkDownload->font();
     bold.setBold(true);

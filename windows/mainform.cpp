@@ -2,10 +2,9 @@
 
 #include "aboutform.h"
 #include "calculator/calculation.h"
+#include "calculator/profiles.h"
 #include "ui_mainform.h"
-#include "windowfonts.h"
-#include "windowlayout.h"
-#include "windowresources.h"
+#include "windowsetup.h"
 
 #include <QIcon>
 #include <QKeyEvent>
@@ -29,14 +28,12 @@ void SetPicture(QLabel* label, const char* resource) {
 } // namespace
 
 Mainform::Mainform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::Mainform>()) {
-    LoadWindowResources();
-    m_ui->setupUi(this);
+    SetUpWindow(this, *m_ui, {5685, 3030});
     m_skillStart = {m_ui->SkillStart_0, m_ui->SkillStart_1, m_ui->SkillStart_2};
     m_skillEnd = {m_ui->SkillEnd_0, m_ui->SkillEnd_1, m_ui->SkillEnd_2};
-
-    setWindowIcon(QIcon(QStringLiteral(":/tallyvane.svg")));
-    ApplyWindowFonts(this);
-    ApplyWindowLayout(this, {5685, 3030}, {4890, 3930});
+    for (std::size_t i = 0; i < kOutputs.size(); ++i) {
+        m_outputBoxes[i] = OutputBox(this, kOutputs[i]);
+    }
     SetPicture(m_ui->Image1, ":/magic-level.svg");
     SetPicture(m_ui->Image4, ":/fist-fighting.svg");
     SetPicture(m_ui->Image2, ":/sword-club-axe.svg");
@@ -53,8 +50,9 @@ Mainform::Mainform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
 Mainform::~Mainform() = default;
 
 void Mainform::FillVocations(QComboBox* list) {
-    list->addItems({QStringLiteral("Knight"), QStringLiteral("Paladin"), QStringLiteral("Sorcerer"),
-                    QStringLiteral("Druid")});
+    for (const auto vocation : kVocations) {
+        list->addItem(QString::fromUtf8(vocation.data(), vocation.size()));
+    }
 }
 
 void Mainform::Load() {
@@ -96,21 +94,16 @@ CalculationRequest Mainform::Request() const {
     return request;
 }
 
-std::array<Mainform::OutputBox, 8> Mainform::OutputBoxes(const Ui::Mainform& ui,
-                                                         const CalculationResult& result) {
-    return {{{ui.MagMana, &result.magMana},
-             {ui.MagDuration, &result.magDuration},
-             {ui.SkillDuration_0, &result.skillDuration[0]},
-             {ui.SkillDuration_1, &result.skillDuration[1]},
-             {ui.SkillDuration_2, &result.skillDuration[2]},
-             {ui.MinDuration, &result.minDuration},
-             {ui.MaxDuration, &result.maxDuration},
-             {ui.Experience, &result.experience}}};
+QLineEdit* Mainform::OutputBox(const QWidget* form, const OutputInfo& output) {
+    // "SkillDuration(1)" is the control SkillDuration_1 of the form.
+    QString name = QString::fromUtf8(output.control.data(), output.control.size());
+    name.replace(QLatin1Char('('), QLatin1Char('_')).remove(QLatin1Char(')'));
+    return form->findChild<QLineEdit*>(name);
 }
 
 void Mainform::ShowOutcome(const CalculationOutcome& outcome) {
-    for (const auto& [box, text] : OutputBoxes(*m_ui, outcome.result)) {
-        SetText(box, *text);
+    for (std::size_t i = 0; i < kOutputs.size(); ++i) {
+        SetText(m_outputBoxes[i], kOutputs[i].text(outcome.result));
     }
 
     if (!outcome.message) {

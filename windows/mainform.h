@@ -1,11 +1,10 @@
 #pragma once
 
+#include "calculator/calculation.h"
+
 #include <QWidget>
 #include <array>
 #include <memory>
-#include <optional>
-#include <string>
-#include <utility>
 
 class QComboBox;
 class QLineEdit;
@@ -16,9 +15,6 @@ class Mainform;
 
 namespace tallyvane {
 
-struct CalculationOutcome;
-struct CalculationRequest;
-struct CalculationResult;
 class Aboutform;
 
 // The calculator window: Enter in any of its controls calculates every
@@ -35,11 +31,8 @@ public:
 
     // The vocations, in the list's order.
     static void FillVocations(QComboBox* list);
-    // Each output box with the output of the result it shows, in the order
-    // they are written.
-    using OutputBox = std::pair<QLineEdit*, const std::optional<std::string>*>;
-    static std::array<OutputBox, 8> OutputBoxes(const Ui::Mainform& ui,
-                                                const CalculationResult& result);
+    // The box of the form that shows the output.
+    static QLineEdit* OutputBox(const QWidget* form, const OutputInfo& output);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +46,7 @@ private:
     std::unique_ptr<Ui::Mainform> m_ui;
     std::array<QLineEdit*, 3> m_skillStart{};
     std::array<QLineEdit*, 3> m_skillEnd{};
+    std::array<QLineEdit*, kOutputs.size()> m_outputBoxes{};
     // Parentless, so that it may stay open after this window has closed.
     std::unique_ptr<Aboutform> m_about;
 };

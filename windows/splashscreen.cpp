@@ -2,12 +2,10 @@
 
 #include "mainform.h"
 #include "ui_splashscreen.h"
-#include "windowfonts.h"
 #include "windowlayout.h"
-#include "windowresources.h"
+#include "windowsetup.h"
 
 #include <QCoreApplication>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -17,7 +15,6 @@ namespace tallyvane {
 SplashScreen::SplashScreen(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint),
       m_ui(std::make_unique<Ui::SplashScreen>()) {
-    LoadWindowResources();
     m_ui->setupUi(this);
     // A tool window is left out of the task bar; with only the customize
     // hint it has no title bar buttons, so OK is the one way on.
@@ -25,8 +22,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     // A tool window would hide whenever the program is not the active one
     // on macOS; this one is all there is to see until OK.
     setAttribute(Qt::WA_MacAlwaysShowToolWindow);
-    ApplyWindowFonts(this);
-    ApplyWindowLayout(this, {5640, 4620}, {4500, 2265});
+    FinishWindowSetUp(this, {5640, 4620}, WindowIcon::Later);
     m_background = std::make_unique<QSvgRenderer>(QStringLiteral(":/splash.svg"));
     connect(m_ui->Command1, &QPushButton::clicked, this, &SplashScreen::Proceed);
 }
@@ -48,8 +44,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
     if (m_background) {
         QPainter painter(this);
         // Drawn from the vector picture at the screen's resolution, so it
-        // stays sharp at any scale, and
-        // at the size the layout has grown to.
+        // stays sharp at any scale, and at the size the layout has grown to.
         const double factor = LayoutFactor();
         m_background->render(&painter, QRectF(0, 0, 300 * factor, 150 * factor));
     }
@@ -63,7 +58,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                setWindowIcon(QIcon(QStringLiteral(":/tallyvane.svg")));
+                ShowProgramIcon(this);
                 Calculator();
             },
             Qt::QueuedConnection);

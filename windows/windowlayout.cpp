@@ -118,9 +118,10 @@ void ShowWidestFigures(Ui::Mainform& ui) {
     const QFontMetricsF metrics(ui.MagMana->font(), ui.MagMana);
     std::map<QLineEdit*, std::pair<double, QString>> widest;
     for (const auto& result : ExtremeResults()) {
-        for (const auto& [box, text] : Mainform::OutputBoxes(ui, result)) {
-            if (*text) {
-                const QString shown = QString::fromStdString(**text);
+        for (const auto& output : kOutputs) {
+            QLineEdit* box = Mainform::OutputBox(ui.MagMana->window(), output);
+            if (const auto& text = output.text(result)) {
+                const QString shown = QString::fromStdString(*text);
                 const double advance = metrics.horizontalAdvance(shown);
                 auto& [widestAdvance, widestText] = widest[box];
                 if (advance > widestAdvance) {
@@ -150,7 +151,7 @@ double LayoutFactor() {
     const QString key = QApplication::font().key();
     if (factor == 0.0 || key != fontKey) {
         const double needed = std::max({FormFactor<Ui::Mainform>(ShowWidestFigures),
-                                        FormFactor<Ui::Aboutform>(Aboutform::ShowDownloadAddress),
+                                        FormFactor<Ui::Aboutform>(Aboutform::ShowTexts),
                                         FormFactor<Ui::SplashScreen>([](Ui::SplashScreen&) {})});
         constexpr double kSteps = 60.0;
         factor = std::ceil(needed * kSteps - 1e-9) / kSteps;
@@ -167,18 +168,19 @@ QRect Scaled(const QRect& twips) {
     return {Scaled(twips.x()), Scaled(twips.y()), Scaled(twips.width()), Scaled(twips.height())};
 }
 
-void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition, const QSize& twipSize) {
+void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition) {
     const double factor = LayoutFactor();
+    const QSize form = window->size();
     // The form's controls are the named ones; a control's own parts are not.
     for (auto* control : window->findChildren<QWidget*>()) {
         if (control->objectName().isEmpty() || control->isWindow()) {
             continue;
         }
-        const QRect form = control->geometry();
-        control->setGeometry(Rounded(form.x() * factor), Rounded(form.y() * factor),
-                             Rounded(form.width() * factor), Rounded(form.height() * factor));
+        const QRect place = control->geometry();
+        control->setGeometry(Rounded(place.x() * factor), Rounded(place.y() * factor),
+                             Rounded(place.width() * factor), Rounded(place.height() * factor));
     }
-    const QSize size(Scaled(twipSize.width()), Scaled(twipSize.height()));
+    const QSize size(Rounded(form.width() * factor), Rounded(form.height() * factor));
     window->setFixedSize(size);
     QPoint position(Scaled(twipPosition.x()), Scaled(twipPosition.y()));
     if (const QScreen* screen = window->screen()) {

@@ -5,13 +5,12 @@
 
 class QPoint;
 class QRect;
-class QSize;
 class QWidget;
 
 namespace tallyvane {
 
-// The windows are laid out in twips, 15 to a device-independent pixel on
-// the screen they were drawn for, whose 8 pt dialog face was narrower than
+// The forms are laid out in device-independent pixels of the screen they
+// were drawn for (15 twips each), whose 8 pt dialog face was narrower than
 // today's. So the whole layout grows by one factor: the smallest, in steps
 // of 1/60, at which every caption and the widest figure each box can show
 // fit in full with the fonts in use. One factor serves all three windows,
@@ -24,12 +23,11 @@ double LayoutFactor();
 int Scaled(int twips);
 QRect Scaled(const QRect& twips);
 
-// Moves and sizes every control of a window from the place its form gives
-// it (at 15 twips a pixel) to that place grown by the layout's factor, and
-// gives the window its client size and screen position in twips, moved
-// just far enough to stay on the screen. Once, right after the form is set
-// up.
-void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition, const QSize& twipSize);
+// Grows the window and every control of it from the size and place its
+// form gives them to those grown by the layout's factor, and moves the
+// window to its screen position in twips, just far enough to stay on the
+// screen. Once, right after the form is set up.
+void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition);
 
 // A caption or figure as it sits in its control now: how wide it is drawn
 // and how much room the control gives it, in device-independent pixels.

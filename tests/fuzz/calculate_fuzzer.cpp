@@ -94,9 +94,9 @@ bool KnownMessage(const MessageSpec& message, bool& isLimitWarning) {
 }
 
 CalculationRequest RequestFrom(const std::uint8_t* data, std::size_t size) {
-    static const char* const kVocations[] = {"Knight", "Paladin", "Sorcerer", "Druid"};
+    static_assert(tallyvane::kVocations.size() == 4, "the first byte's two low bits pick one");
     CalculationRequest request = tallyvane::InitialRequest();
-    request.vocation = kVocations[size > 0 ? data[0] & 3 : 0];
+    request.vocation = tallyvane::kVocations[size > 0 ? data[0] & 3 : 0];
     request.promotionNo = size > 0 && (data[0] & 4) != 0;
     std::string* fields[] = {&request.skillStart[0], &request.skillStart[1], &request.skillStart[2],
                              &request.skillEnd[0],   &request.skillEnd[1],   &request.skillEnd[2],
@@ -123,30 +123,33 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& r = outcome.result;
 
     // In the order the phases produce them; a run stops, it never skips.
-    const std::array<const std::optional<std::string>*, 8> outputs = {
-        &r.magMana,          &r.magDuration, &r.skillDuration[0], &r.skillDuration[1],
-        &r.skillDuration[2], &r.minDuration, &r.maxDuration,      &r.experience};
+    const auto& outputs = tallyvane::kOutputs;
     std::size_t produced = 0;
-    while (produced < outputs.size() && outputs[produced]->has_value()) {
+    while (produced < outputs.size() && outputs[produced].text(r).has_value()) {
         ++produced;
     }
     for (std::size_t i = produced; i < outputs.size(); ++i) {
-        Check(!outputs[i]->has_value(), "outputs are not a prefix of the phase order");
+        Check(!outputs[i].text(r).has_value(), "outputs are not a prefix of the phase order");
     }
     Check(r.magMana.has_value() == r.magDuration.has_value(), "magic outputs come apart");
     Check(r.minDuration.has_value() == r.maxDuration.has_value(), "distance outputs come apart");
 
-    if (r.magMana) {
-        Check(Mana(*r.magMana), "mana text has the wrong shape");
-    }
-    for (const auto* duration : {&r.magDuration, &r.skillDuration[0], &r.skillDuration[1],
-                                 &r.skillDuration[2], &r.minDuration, &r.maxDuration}) {
-        if (duration->has_value()) {
-            Check(Duration(**duration), "duration text has the wrong shape");
+    for (const auto& output : outputs) {
+        const auto& text = output.text(r);
+        if (!text) {
+            continue;
         }
-    }
-    if (r.experience) {
-        Check(Integer(*r.experience), "experience text has the wrong shape");
+        switch (output.kind) {
+        case tallyvane::OutputKind::Mana:
+            Check(Mana(*text), "mana text has the wrong shape");
+            break;
+        case tallyvane::OutputKind::Duration:
+            Check(Duration(*text), "duration text has the wrong shape");
+            break;
+        case tallyvane::OutputKind::Experience:
+            Check(Integer(*text), "experience text has the wrong shape");
+            break;
+        }
     }
 
     if (outcome.message) {

@@ -1,4 +1,5 @@
 #include "calculator/calculationerror.h"
+#include "calculator/limits.h"
 #include "calculator/profiles.h"
 #include "fields.h"
 
