@@ -5,7 +5,7 @@
 // (third bit); the rest, split at newlines, are the field texts in the
 // order below. Fields left out keep the calculator window's initial texts.
 #include "calculator/calculation.h"
-#include "tests/fields.h"
+#include "calculator/profiles.h"
 
 #include <array>
 #include <cstddef>
