@@ -3,7 +3,7 @@
 #include "calculationerror.h"
 #include "conversions.h"
 #include "messages.h"
-#include "power.h"
+#include "power/power.h"
 
 #include <array>
 #include <optional>
