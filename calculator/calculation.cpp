@@ -3,10 +3,10 @@
 #include "calculationerror.h"
 #include "conversions.h"
 #include "countedloop.h"
-#include "growthpowers.h"
 #include "limits.h"
 #include "messages.h"
-#include "power.h"
+#include "power/growthpowers.h"
+#include "power/power.h"
 #include "profiles.h"
 
 #include <cmath>
@@ -127,7 +127,8 @@ CalculationOutcome Calculate(const CalculationRequest& request) noexcept {
             return outcome;
         }
         const auto& profile = std::get<VocationProfile>(checked);
-        GrowthPowers growth;
+        static const PowerTables tables(GrowthFactors());
+        GrowthPowers growth(tables);
         ComputeMagic(request, profile, growth, outcome.result);
         ComputeCloseCombat(request, profile, growth, outcome.result);
         ComputeDistance(request, profile, growth, outcome.result);

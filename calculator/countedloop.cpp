@@ -1,6 +1,6 @@
 #include "countedloop.h"
 
-#include "power.h"
+#include "power/power.h"
 
 namespace tallyvane {
 

@@ -2,7 +2,7 @@
 
 #include "calculationerror.h"
 #include "conversions.h"
-#include "power.h"
+#include "power/power.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "calculator/power.h"
+#include "calculator/power/power.h"
 #include "referencepower.h"
 
 #include <cmath>

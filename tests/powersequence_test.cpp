@@ -1,5 +1,5 @@
-#include "calculator/powerapproximation.h"
-#include "calculator/powersequence.h"
+#include "calculator/power/powerapproximation.h"
+#include "calculator/power/powersequence.h"
 #include "calculator/profiles.h"
 #include "referencepower.h"
 
@@ -9,6 +9,11 @@
 
 namespace tallyvane {
 namespace {
+
+const PowerTables& Tables() {
+    static const PowerTables tables(GrowthFactors());
+    return tables;
+}
 
 // The exponents a loop hands the sequence: a counter from the start that
 // grows by 1 (rounding on the way, as a real counter does), less the
@@ -31,7 +36,7 @@ TEST(PowerSequence, GivesTheCorrectlyRoundedPowerAtEveryReachableLevel) {
             for (double fraction : fractions) {
                 for (double first : {-60.0, 0.0, 10.0}) {
                     const double start = Opaque(first + fraction);
-                    PowerSequence sequence(Opaque(base));
+                    PowerSequence sequence(Tables(), Opaque(base));
                     for (double exponent : LoopExponents(start, offset)) {
                         ASSERT_EQ(sequence.Next(exponent), ReferencePower(base, exponent))
                             << base << " ^ " << exponent << " from " << start;
@@ -44,7 +49,7 @@ TEST(PowerSequence, GivesTheCorrectlyRoundedPowerAtEveryReachableLevel) {
 
 TEST(PowerSequence, FallsBackOnExactArithmeticWhenTheTestCannotDecide) {
     for (double base : GrowthFactors()) {
-        PowerSequence sequence(Opaque(base));
+        PowerSequence sequence(Tables(), Opaque(base));
         sequence.AssumeExtraError(1.0); // every rounding test fails
         for (double exponent : LoopExponents(Opaque(-20.5), 10.0)) {
             ASSERT_EQ(sequence.Next(exponent), ReferencePower(base, exponent))
@@ -54,7 +59,7 @@ TEST(PowerSequence, FallsBackOnExactArithmeticWhenTheTestCannotDecide) {
     // Exact midpoints between two doubles, which no approximation decides:
     // 3^34 and 1.5^34 need 54 bits.
     for (double base : {3.0, 1.5}) {
-        PowerSequence sequence(Opaque(base));
+        PowerSequence sequence(Tables(), Opaque(base));
         EXPECT_EQ(sequence.Next(Opaque(34)), ReferencePower(base, 34)) << base;
     }
 }
@@ -64,7 +69,7 @@ TEST(PowerSequence, TakesAnyBaseAndExponent) {
         {2.5, 3.5}, {1.1, 1e6}, {1.1, -1e6}, {3.0, 1e15}, {1.8, -700.25}, {1.4, 200.5},
     };
     for (const auto& [base, exponent] : cases) {
-        PowerSequence sequence(Opaque(base));
+        PowerSequence sequence(Tables(), Opaque(base));
         EXPECT_EQ(sequence.Next(Opaque(exponent)), ReferencePower(base, exponent))
             << base << " ^ " << exponent;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "powerapproximation.h"
+#include "powertables.h"
 
 namespace tallyvane {
 
@@ -11,9 +11,24 @@ namespace tallyvane {
 // whole part's power, which decides the correctly rounded result in a few
 // nanoseconds. Where that cannot decide the rounding, Power works it out
 // exactly. Every result is Power's own.
+//
+// The error budget of such a product, relative to the exact power, which
+// the rounding test (IsNearest) is given in full:
+// - the fraction: exponent = whole + fraction exactly (see NextWithFraction),
+//   so it adds nothing of its own;
+// - base ^ fraction: ApproximatePower's proven bound (the logarithm, the
+//   product exponent * ln(base), the reduction, the series and the
+//   squarings), below 2^-95 for |fraction| < 1;
+// - base ^ whole from the table: WholePowers::ErrorOf, at most 2^-93;
+// - the double-double product of the two: 16u^2 = 2^-102;
+// - the cross terms of these relative errors, (1 + a)(1 + b)(1 + c) - 1
+//   less a + b + c: below 2^-180, within another 2^-102.
 class PowerSequence {
 public:
-    explicit PowerSequence(double base) : m_base(base), m_powers(WholePowersOf(base)) {}
+    // Without a table for base (tables.Of(base) is nullptr), every result
+    // comes from Power.
+    PowerSequence(const PowerTables& tables, double base)
+        : m_base(base), m_powers(tables.Of(base)) {}
 
     double Base() const { return m_base; }
 
@@ -32,12 +47,15 @@ public:
     // every test fail, so that every result comes from Power.
     void AssumeExtraError(double relativeError) { m_extraError = relativeError; }
 
+    // The product's own error and its cross terms, in the budget above.
+    static constexpr double kProductError = 0x1p-101;
+
 private:
     double NextWithFraction(double exponent);
+    void StartFraction(double fraction);
 
     double m_base;
-    const WholePowers* m_powers; // nullptr: not a growth factor, Power alone
-    void StartFraction(double fraction);
+    const WholePowers* m_powers; // nullptr: Power alone
 
     bool m_haveFraction = false;
     double m_fraction = 0.0;
