@@ -1,0 +1,59 @@
+#pragma once
+
+#include "calculator/calculation.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tallyvane {
+
+// Why a request could not be taken as it came: the text for the user, and
+// the option it concerns ("fist", "vocation"), empty when it is not one
+// option's.
+struct RequestError {
+    std::string text;
+    std::string field;
+};
+
+// A request read from one JSON object whose keys are tallyvane-cli's option
+// names without the dashes, each with a string value as on the command line:
+// {"vocation":"Knight","promotion":"no","fist":"10:80"}. Keys left out keep
+// the calculator window's initial values. "id", a string or a number, is
+// echoed in the answer.
+struct JsonRequest {
+    CalculationRequest request;
+    std::string id; // the id as JSON text, ready to be echoed; empty when none
+    std::optional<RequestError> error;
+};
+
+// Strict JSON (RFC 8259, UTF-8): anything else, an unknown or repeated key,
+// a value of the wrong type or a malformed one gives error. The id is kept
+// whenever it could be read, so that even a refused request is answered
+// under its id.
+JsonRequest RequestFromJson(std::string_view json);
+
+// An outcome as one JSON object on one line, without the newline:
+//   {"id":..., "status":"ok"|"warning"|"error",
+//    "outputs":{"magMana":"465540 Mana", ...},      the window's texts
+//    "values":{"magMana":465540, "magDuration":1862160, ...},
+//                       mana and experience as integers, durations in seconds
+//    "message":null | {"code":..., "text":..., "title":..., "style":"Warning"|"Plain",
+//                      "field":..., "part":"start"|"end"}}
+// "id" only when id is not empty; "field" and "part" only where known.
+// Outputs and values list only what the run produced, in kOutputs' order.
+std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id = {});
+
+// The answer to a request that could not be taken: status "error", no
+// outputs or values, a message with code "usage", its field when there is
+// one, and "line" when line is not 0.
+std::string RequestErrorJson(const RequestError& error, std::string_view id = {},
+                             std::size_t line = 0);
+
+// One request in, one answer out: RequestFromJson, then Calculate and
+// OutcomeJson, or RequestErrorJson. line numbers the request in a stream of
+// them, 0 when it stands alone.
+std::string AnswerJson(std::string_view requestJson, std::size_t line = 0);
+
+} // namespace tallyvane
