@@ -1,6 +1,8 @@
 #include "calculator/calculation.h"
+#include "calculator/conversions.h"
+#include "calculator/json/jsonstring.h"
+#include "calculator/json/requestjson.h"
 #include "cli/commandline.h"
-#include "cli/jsontext.h"
 #include "fields.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +20,11 @@ struct Run {
     std::string out, err;
 };
 
-Run RunCli(const std::vector<std::string>& arguments) {
+Run RunCli(const std::vector<std::string>& arguments, const std::string& input = "") {
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = RunCommandLine(views, out, err);
+    const int status = RunCommandLine(views, in, out, err);
     return {status, out.str(), err.str()};
 }
 
@@ -124,7 +127,8 @@ TEST(CommandLine, PrintsTheWindowsFiguresLineByLine) {
         const auto run = RunCli(c.arguments);
         EXPECT_EQ(run.status, c.status) << Describe(c.arguments);
         EXPECT_EQ(run.out, ExpectedLines(expected.result)) << Describe(c.arguments);
-        EXPECT_EQ(run.err, expected.message ? expected.message->text + "\n" : "")
+        EXPECT_EQ(run.err,
+                  expected.message ? "tallyvane-cli: " + expected.message->text + "\n" : "")
             << Describe(c.arguments);
     }
 }
@@ -151,6 +155,8 @@ TEST(CommandLine, PrintsOneJsonObject) {
         } else {
             EXPECT_TRUE(json.at("message").is_null()) << Describe(c.arguments);
         }
+        // The message is in the object; nothing goes to standard error.
+        EXPECT_EQ(run.err, "") << Describe(c.arguments);
     }
 }
 
@@ -163,7 +169,7 @@ TEST(CommandLine, AnswersTheWindowsQuestionsInItsWords) {
     EXPECT_EQ(json["outputs"]["magDuration"], "517:16");
     EXPECT_EQ(json["outputs"]["experience"], "100");
     run = RunCli({"--magic", "0:13"});
-    EXPECT_EQ(run.err, "Warning: Magic level end-skill too high.\n");
+    EXPECT_EQ(run.err, "tallyvane-cli: Warning: Magic level end-skill too high.\n");
     EXPECT_EQ(nlohmann::json::parse(RunCli({"--magic", "0:13", "--json"}).out)["message"]["title"],
               "Ledgerwick");
 }
@@ -179,15 +185,47 @@ TEST(CommandLine, RefusesMalformedInvocationsWithoutCalculating) {
         {{"-j"}, "unexpected argument \"-j\""},
         {{"10:20"}, "unexpected argument \"10:20\""},
         {{"--json=1"}, "--json takes no value"},
-        // What is echoed stays on one line, whatever was typed.
+        {{"--help=x"}, "--help takes no value"},
+        {{"--version=", "--magic", "0:1"}, "--version takes no value"},
+        {{"--batch=yes"}, "--batch takes no value"},
+        {{"--batch", "--fist", "10:20"}, "--batch takes every request from standard input"},
+        {{"--", "--fist", "10:20"}, "unexpected argument \"--fist\""},
+        {{"--fist", "10:20", "--", "--help"}, "unexpected argument \"--help\""},
+        {{"-"}, "unexpected argument \"-\""},
+        // What is echoed stays on one line and cannot steer the terminal,
+        // whatever was typed.
         {{"--x\n\x1b[2J"}, "unknown option \"--x\\n\\u001b[2J\""},
+        {{"--vocation", "\xc2\x9b"
+                        "31m\x7f"},
+         "--vocation takes Knight, Paladin, Sorcerer or Druid, not \"\\u009b31m\\u007f\""},
+        {{"--vocation", "\xe2\x80\xaeKnight\xe2\x81\xa6"},
+         "--vocation takes Knight, Paladin, Sorcerer or Druid, not \"\\u202eKnight\\u2066\""},
+        {{"--fist", "\xff\xfe"}, "--fist takes START:END, not \"\\ufffd\\ufffd\""},
+        {{"--fist", std::string(131072, 'x')},
+         "--fist takes START:END, not \"" + std::string(kEchoedCharacters, 'x') + "\"..."},
+        {{"--fist", std::string(300, 'x') + "\xc3\xa9"},
+         "--fist takes START:END, not \"" + std::string(kEchoedCharacters, 'x') + "\"..."},
+        {{"--fist", std::string(199, 'x') + "\xc3\xa9"},
+         "--fist takes START:END, not \"" + std::string(199, 'x') + "\xc3\xa9\""},
     };
     for (const auto& [arguments, what] : cases) {
         const auto run = RunCli(arguments);
         EXPECT_EQ(run.status, kExitUsage) << Describe(arguments);
         EXPECT_EQ(run.out, "") << Describe(arguments);
-        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "tallyvane-cli: " + what);
-        EXPECT_NE(run.err.find("\nUsage: tallyvane-cli "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "tallyvane-cli: " + what +
+                               "\ntallyvane-cli: try 'tallyvane-cli --help' for more information\n")
+            << Describe(arguments);
+
+        // Under --json the same refusal is an object on standard output.
+        std::vector<std::string> withJson = {"--json"};
+        withJson.insert(withJson.end(), arguments.begin(), arguments.end());
+        const auto json = RunCli(withJson);
+        EXPECT_EQ(json.status, kExitUsage) << Describe(withJson);
+        EXPECT_EQ(json.err, "") << Describe(withJson);
+        const auto object = nlohmann::json::parse(json.out);
+        EXPECT_EQ(object["status"], "error");
+        EXPECT_EQ(object["message"]["code"], "usage");
+        EXPECT_EQ(object["message"]["text"], what) << Describe(withJson);
     }
 }
 
@@ -196,9 +234,40 @@ TEST(CommandLine, AnswersHelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: tallyvane-cli ")) << help.out;
     EXPECT_EQ(help.err, "");
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
     const auto version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "tallyvane-cli 1.0\n");
+    EXPECT_TRUE(version.out.starts_with("tallyvane-cli (Tallyvane) 1.0\nCopyright (C) 2026 "))
+        << version.out;
+    EXPECT_NE(version.out.find("\nLicense Expat: "), std::string::npos) << version.out;
+}
+
+TEST(CommandLine, ReportsALostAnswer) {
+    // A stream that takes nothing, as a full disk or a closed pipe does.
+    struct Refusing : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    } refusing;
+    const std::vector<std::vector<std::string>> invocations = {
+        {},
+        {"--json"},
+        {"--help"},
+        {"--version"},
+        {"--sword", "abc:1"},
+        {"--json", "--bogus"},
+        {"--batch"},
+    };
+    for (const auto& arguments : invocations) {
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        std::istringstream in("{}\n");
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        EXPECT_EQ(RunCommandLine(views, in, out, err), kExitIoError) << Describe(arguments);
+        EXPECT_EQ(err.str(), "tallyvane-cli: write error: the stream failed\n")
+            << Describe(arguments);
+    }
 }
 
 TEST(JsonString, AlwaysGivesValidJsonForTheSameText) {
