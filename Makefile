@@ -66,13 +66,14 @@ screenshots: build
 	@bash scripts/setup.sh screenshots
 	@bash scripts/screenshots.sh $(BUILD_DIR) docs
 
-# A .deb of a release build, checked by lintian.
+# The .debs of a release build, the windows and tallyvane-cli, checked by
+# lintian.
 package:
 	@bash scripts/setup.sh package
 	@cmake --preset release -DTALLYVANE_BUILD_BENCHMARKS=OFF >/dev/null
 	@cmake --build --preset release
 	@cd build/release && cpack --config CPackConfig.cmake
-	@lintian --fail-on error build/release/packages/tallyvane_*.deb
+	@lintian --fail-on error build/release/packages/tallyvane_*.deb build/release/packages/tallyvane-cli_*.deb
 
 format:
 	@git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format -i

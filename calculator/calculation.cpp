@@ -9,8 +9,10 @@
 #include "power/power.h"
 #include "profiles.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 #include <variant>
 
 namespace tallyvane {
@@ -41,8 +43,8 @@ auto QuietTriesThrough(SkillKind kind, const VocationProfile& profile) {
 
 void ComputeMagic(const CalculationRequest& request, const VocationProfile& profile,
                   GrowthPowers& growth, CalculationResult& result) {
-    const double start = ParseNumber(request.magStart);
-    const double end = ParseNumber(request.magEnd) - 1.0;
+    const double start = ParseField(request.magStart, "magStart");
+    const double end = ParseField(request.magEnd, "magEnd") - 1.0;
     // Up to 9 mana rounds to the multiple of 20 below, which is 0.
     auto quiet = [&profile] {
         return QuietThrough(400.0, profile.magicBase, 0.0, 9.0);
@@ -55,30 +57,38 @@ void ComputeMagic(const CalculationRequest& request, const VocationProfile& prof
     const std::int32_t regenSeconds =
         RoundToInteger(profile.regenerationSeconds * static_cast<double>(total));
     result.magMana = IntegerText(total) + " Mana";
+    result.values.magMana = total;
     result.magDuration = FormatDuration(regenSeconds);
+    result.values.magDuration = regenSeconds;
 }
+
+constexpr std::array<std::string_view, 3> kSkillStartFields = {"skillStart0", "skillStart1",
+                                                               "skillStart2"};
+constexpr std::array<std::string_view, 3> kSkillEndFields = {"skillEnd0", "skillEnd1", "skillEnd2"};
 
 void ComputeCloseCombat(const CalculationRequest& request, const VocationProfile& profile,
                         GrowthPowers& growth, CalculationResult& result) {
     for (int row = 0; row < 3; ++row) {
         const auto kind = static_cast<SkillKind>(row + 1);
-        const double start = ParseNumber(request.skillStart[row]);
-        const double end = ParseNumber(request.skillEnd[row]) - 1.0;
+        const double start = ParseField(request.skillStart[row], kSkillStartFields[row]);
+        const double end = ParseField(request.skillEnd[row], kSkillEndFields[row]) - 1.0;
         double tries = 0.0;
         PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
         CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
             tries += TriesFromPower(kind, powers.Next(level - 10.0));
         });
         // Every try takes two seconds.
-        result.skillDuration[row] = FormatDuration(RoundToInteger(tries * 2.0));
+        const std::int32_t seconds = RoundToInteger(tries * 2.0);
+        result.skillDuration[row] = FormatDuration(seconds);
+        result.values.skillDuration[row] = seconds;
     }
 }
 
 void ComputeDistance(const CalculationRequest& request, const VocationProfile& profile,
                      GrowthPowers& growth, CalculationResult& result) {
     constexpr SkillKind kind = SkillKind::Distance;
-    const double start = ParseNumber(request.distStart);
-    const double end = ParseNumber(request.distEnd) - 1.0;
+    const double start = ParseField(request.distStart, "distStart");
+    const double end = ParseField(request.distEnd, "distEnd") - 1.0;
     std::int32_t tries = 0;
     PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
     CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
@@ -87,21 +97,30 @@ void ComputeDistance(const CalculationRequest& request, const VocationProfile& p
     const std::int32_t minSeconds = RoundToInteger(tries * 1.1);
     const std::int32_t maxSeconds = RoundToInteger(29.0 / 30.0 * 2.0 * tries);
     result.minDuration = FormatDuration(minSeconds);
+    result.values.minDuration = minSeconds;
     result.maxDuration = FormatDuration(maxSeconds);
+    result.values.maxDuration = maxSeconds;
 }
 
 // Experience needed to reach a level, in exactly this grouping: the figures
 // players compare against were computed that way.
-std::int32_t ExperienceFor(const std::string& levelText) {
-    const double level = ParseNumber(levelText);
-    return RoundToInteger(((50.0 / 3.0) * Power(level, 3.0) - 100.0 * Power(level, 2.0)) +
-                          (850.0 / 3.0) * level - 200.0);
+std::int32_t ExperienceFor(const std::string& levelText, std::string_view field) {
+    const double level = ParseField(levelText, field);
+    const double experience = ((50.0 / 3.0) * Power(level, 3.0) - 100.0 * Power(level, 2.0)) +
+                              (850.0 / 3.0) * level - 200.0;
+    try {
+        return RoundToInteger(experience);
+    } catch (const CalculationError& error) {
+        throw CalculationError(error.what(), error.code(), field);
+    }
 }
 
 void ComputeExperience(const CalculationRequest& request, CalculationResult& result) {
-    const std::int32_t start = ExperienceFor(request.expStart);
-    const std::int32_t end = ExperienceFor(request.expEnd);
-    result.experience = IntegerText(CheckedSubtract(end, start));
+    const std::int32_t start = ExperienceFor(request.expStart, "expStart");
+    const std::int32_t end = ExperienceFor(request.expEnd, "expEnd");
+    const std::int32_t experience = CheckedSubtract(end, start);
+    result.experience = IntegerText(experience);
+    result.values.experience = experience;
 }
 
 } // namespace
@@ -133,9 +152,11 @@ CalculationOutcome Calculate(const CalculationRequest& request) noexcept {
         ComputeCloseCombat(request, profile, growth, outcome.result);
         ComputeDistance(request, profile, growth, outcome.result);
         ComputeExperience(request, outcome.result);
-    } catch (...) {
+    } catch (const CalculationError& error) {
         // Whatever went wrong, the user sees the one general message and
         // keeps what was produced before it.
+        outcome.message = GeneralError(error);
+    } catch (...) {
         outcome.message = GeneralError();
     }
     return outcome;

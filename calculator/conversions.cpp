@@ -107,7 +107,7 @@ double ParseNumber(std::string_view text) {
     }
     std::int64_t order = 0;
     if (!IsDecimalNumber(text, order)) {
-        throw CalculationError("not a number");
+        throw CalculationError("not a number", CalculationErrorCode::NotANumber);
     }
     const bool negative = text.front() == '-';
     if (text.front() == '+') {
@@ -123,9 +123,17 @@ double ParseNumber(std::string_view text) {
         return negative ? -0.0 : 0.0;
     }
     if (error != std::errc{} || end != text.data() + text.size()) {
-        throw CalculationError("not a number");
+        throw CalculationError("not a number", CalculationErrorCode::NotANumber);
     }
     return value;
+}
+
+double ParseField(std::string_view text, std::string_view field) {
+    try {
+        return ParseNumber(text);
+    } catch (const CalculationError& error) {
+        throw CalculationError(error.what(), error.code(), field);
+    }
 }
 
 void ThrowOutsideRange() {

@@ -16,6 +16,9 @@ namespace tallyvane {
 // inf, hexadecimal, digit separators, and magnitudes beyond a double.
 double ParseNumber(std::string_view text);
 
+// ParseNumber of a request field, whose name the CalculationError carries.
+double ParseField(std::string_view text, std::string_view field);
+
 [[noreturn]] void ThrowOutsideRange();
 
 // The nearest 32-bit integer, an exact half going to the even neighbour.

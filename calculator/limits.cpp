@@ -3,57 +3,67 @@
 #include "conversions.h"
 #include "messages.h"
 
+#include <array>
+#include <cstddef>
+#include <string_view>
+
 namespace tallyvane {
 namespace {
 
-bool Exceeds(const std::string& field, double limit) {
-    return ParseNumber(field) > limit;
+constexpr std::array<std::string_view, 3> kSkillEndFields = {"skillEnd0", "skillEnd1", "skillEnd2"};
+
+bool Exceeds(const std::string& text, std::string_view field, double limit) {
+    return ParseField(text, field) > limit;
 }
 
-// Every close-combat row in turn, then distance fighting.
-bool AnySkillEndAbove(const CalculationRequest& request, double limit) {
-    for (const auto& end : request.skillEnd) {
-        if (Exceeds(end, limit)) {
-            return true;
+// Every close-combat row in turn, then distance fighting: the first end
+// above the limit, or none.
+std::optional<std::string_view> SkillEndAbove(const CalculationRequest& request, double limit) {
+    for (std::size_t row = 0; row < 3; ++row) {
+        if (Exceeds(request.skillEnd[row], kSkillEndFields[row], limit)) {
+            return kSkillEndFields[row];
         }
     }
-    return Exceeds(request.distEnd, limit);
+    if (Exceeds(request.distEnd, "distEnd", limit)) {
+        return "distEnd";
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 std::optional<MessageSpec> FirstWarning(const CalculationRequest& request,
                                         VocationProfile& profile) {
-    if (AnySkillEndAbove(request, 150)) {
-        return EndSkillTooHigh();
+    if (const auto field = SkillEndAbove(request, 150)) {
+        return EndSkillTooHigh(*field);
     }
 
     profile = ProfileFor(request.vocation, request.promotionNo);
     switch (*FindVocation(request.vocation)) {
     case Vocation::Knight:
-        if (Exceeds(request.magEnd, 12)) {
-            return KnightMagicTooHigh();
+        if (Exceeds(request.magEnd, "magEnd", 12)) {
+            return KnightMagicTooHigh("magEnd");
         }
-        if (Exceeds(request.distEnd, 59)) {
-            return KnightDistanceTooHigh();
+        if (Exceeds(request.distEnd, "distEnd", 59)) {
+            return KnightDistanceTooHigh("distEnd");
         }
         break;
     case Vocation::Paladin:
-        if (Exceeds(request.magEnd, 38)) {
-            return PaladinMagicTooHigh();
+        if (Exceeds(request.magEnd, "magEnd", 38)) {
+            return PaladinMagicTooHigh("magEnd");
         }
         // Shielding is bound by the general limit only.
-        for (int row = 0; row < 2; ++row) {
-            if (Exceeds(request.skillEnd[row], 93)) {
-                return EndSkillTooHigh();
+        for (std::size_t row = 0; row < 2; ++row) {
+            if (Exceeds(request.skillEnd[row], kSkillEndFields[row], 93)) {
+                return EndSkillTooHigh(kSkillEndFields[row]);
             }
         }
         break;
     case Vocation::Sorcerer:
     case Vocation::Druid:
         // Their magic level has no limit of its own.
-        if (AnySkillEndAbove(request, 34)) {
-            return EndSkillTooHigh();
+        if (const auto field = SkillEndAbove(request, 34)) {
+            return EndSkillTooHigh(*field);
         }
         break;
     }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace tallyvane {
 
@@ -10,13 +11,26 @@ inline constexpr const char* ApplicationTitle = "Ledgerwick";
 
 enum class MessageStyle { Warning, Plain };
 
-// A message box: its text, its icon, and its title when it has one.
+// A limit the request exceeds, told before anything is worked out, or the
+// general error of a run that failed on the way.
+enum class MessageKind { LimitWarning, GeneralError };
+
+// A message box: its text, its icon, and its title when it has one; for
+// scripts besides, what kind of message it is, a code that stays the same
+// whatever the wording, and the request field it concerns ("magEnd",
+// "skillEnd0"), empty when that is not known.
 struct MessageSpec {
     std::string text;
     MessageStyle style = MessageStyle::Plain;
     std::optional<std::string> title; // absent: ApplicationTitle
+    MessageKind kind = MessageKind::GeneralError;
+    std::string_view code{};
+    std::string_view field{};
 
-    bool operator==(const MessageSpec&) const = default;
+    // The same box for the user; which field led to it is not part of that.
+    bool operator==(const MessageSpec& other) const {
+        return text == other.text && style == other.style && title == other.title;
+    }
 };
 
 } // namespace tallyvane

@@ -50,7 +50,8 @@ constexpr auto kGrowthFactors = [] {
 VocationProfile ProfileFor(std::string_view vocation, bool promotionNo) {
     const auto found = FindVocation(vocation);
     if (!found) {
-        throw CalculationError("unknown vocation");
+        throw CalculationError("unknown vocation", CalculationErrorCode::UnknownVocation,
+                               "vocation");
     }
     const VocationEntry& entry = kProfiles[static_cast<std::size_t>(*found)];
     return {promotionNo ? entry.regenerationNotPromoted : entry.regenerationPromoted,

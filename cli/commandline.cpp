@@ -1,14 +1,13 @@
 #include "commandline.h"
 
 #include "calculator/calculation.h"
-#include "calculator/messages.h"
-#include "calculator/profiles.h"
+#include "calculator/json/jsonstring.h"
+#include "calculator/json/requestjson.h"
+#include "calculator/json/requestoptions.h"
 #include "calculator/version.h"
-#include "jsontext.h"
+#include "filestreambuffer.h"
 
 #include <algorithm>
-#include <array>
-#include <optional>
 #include <string>
 
 namespace tallyvane {
@@ -16,115 +15,87 @@ namespace {
 
 constexpr std::string_view kUsage =
     "Usage: tallyvane-cli [--vocation NAME] [--promotion yes|no] [--magic START:END]\n"
-    "                     [--fist START:END] [--sword START:END] [--shielding START:END]\n"
-    "                     [--distance START:END] [--level START:END] [--json]\n"
+    "         [--fist START:END] [--sword START:END] [--shielding START:END]\n"
+    "         [--distance START:END] [--level START:END] [--json]\n"
+    "       tallyvane-cli --batch\n"
     "       tallyvane-cli --help | --version\n";
 
 constexpr std::string_view kHelp =
     "Works out the calculator window's figures for one request.\n"
     "\n"
-    "  --vocation NAME         Knight, Paladin, Sorcerer or Druid (any letter case)\n"
-    "  --promotion yes|no      whether the character is promoted\n"
-    "  --magic START:END       magic level\n"
-    "  --fist START:END        fist fighting\n"
-    "  --sword START:END       sword, club and axe fighting\n"
-    "  --shielding START:END   shielding\n"
-    "  --distance START:END    distance fighting\n"
-    "  --level START:END       character level, for the experience between them\n"
-    "  --json                  print one JSON object instead of one line per figure\n"
-    "  --help                  show this help\n"
-    "  --version               show the version\n"
+    "  --vocation NAME        Knight, Paladin, Sorcerer or Druid (any letter case)\n"
+    "  --promotion yes|no     whether the character is promoted\n"
+    "  --magic START:END      magic level\n"
+    "  --fist START:END       fist fighting\n"
+    "  --sword START:END      sword, club and axe fighting\n"
+    "  --shielding START:END  shielding\n"
+    "  --distance START:END   distance fighting\n"
+    "  --level START:END      character level, for the experience between them\n"
+    "  --json                 print one JSON object instead of one line a figure\n"
+    "  --batch                answer JSON requests, one a line, from standard\n"
+    "                         input, with one JSON line each\n"
+    "  --help                 show this help\n"
+    "  --version              show the version\n"
+    "  --                     end of the options\n"
     "\n"
     "What is left out keeps the window's initial value: Knight, promoted, magic\n"
-    "0:0, skills 10:10, level 1:2. Exit status: 0 on success, 1 for a limit\n"
-    "warning, 2 for a value that cannot be worked out, 64 for a usage error.\n";
+    "0:0, skills 10:10, level 1:2. Durations are hours:minutes. Exit status: 0\n"
+    "on success, 1 for a limit warning, 2 for a value that cannot be worked out,\n"
+    "64 for a usage error, 74 when the answer cannot be written.\n";
+
+constexpr std::string_view kCopyright =
+    "Copyright (C) 2026 The Tallyvane developers\n"
+    "License Expat: the MIT licence <https://opensource.org/licenses/MIT>.\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+constexpr std::string_view kPrefix = "tallyvane-cli: ";
 
 struct UsageError {
     std::string what;
+    std::string field{};
 };
 
-struct Range {
-    std::string_view option;
-    std::string* start;
-    std::string* end;
-};
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-std::string Quoted(std::string_view text) {
-    return JsonString(text);
-}
-
-void SetVocation(CalculationRequest& request, std::string_view value) {
-    for (const auto vocation : kVocations) {
-        if (EqualsIgnoringCase(value, vocation)) {
-            request.vocation = vocation;
-            return;
-        }
-    }
-    throw UsageError{"--vocation takes Knight, Paladin, Sorcerer or Druid, not " + Quoted(value)};
-}
-
-void SetPromotion(CalculationRequest& request, std::string_view value) {
-    if (EqualsIgnoringCase(value, "yes") || EqualsIgnoringCase(value, "no")) {
-        request.promotionNo = EqualsIgnoringCase(value, "no");
-        return;
-    }
-    throw UsageError{"--promotion takes yes or no, not " + Quoted(value)};
-}
-
-// The two texts go to the calculation as typed; only the colon between them
-// is the command line's own.
-void SetRange(const Range& range, std::string_view value) {
-    const auto colon = value.find(':');
-    if (colon == std::string_view::npos || value.find(':', colon + 1) != std::string_view::npos) {
-        throw UsageError{std::string(range.option) + " takes START:END, not " + Quoted(value)};
-    }
-    *range.start = std::string(value.substr(0, colon));
-    *range.end = std::string(value.substr(colon + 1));
-}
-
-enum class Action { Calculate, Help, Version };
+enum class Action { Calculate, Batch, Help, Version };
 
 struct Parsed {
     Action action = Action::Calculate;
     bool json = false;
+    bool requestOptions = false;
     CalculationRequest request;
 };
 
+// Whether --json is among the options, so that even a usage error found
+// before it is answered as JSON.
+bool AsksForJson(std::span<const std::string_view> arguments) {
+    for (const auto argument : arguments) {
+        if (argument == "--") {
+            return false;
+        }
+        if (argument == "--json") {
+            return true;
+        }
+    }
+    return false;
+}
+
 Parsed Parse(std::span<const std::string_view> arguments) {
     Parsed parsed{.request = InitialRequest()};
-    auto& r = parsed.request;
-    const std::array<Range, 6> ranges = {{
-        {"--magic", &r.magStart, &r.magEnd},
-        {"--fist", &r.skillStart[0], &r.skillEnd[0]},
-        {"--sword", &r.skillStart[1], &r.skillEnd[1]},
-        {"--shielding", &r.skillStart[2], &r.skillEnd[2]},
-        {"--distance", &r.distStart, &r.distEnd},
-        {"--level", &r.expStart, &r.expEnd},
-    }};
+    bool optionsEnded = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view option = arguments[i];
-        if (option == "--help" || option == "-h") {
-            parsed.action = Action::Help;
-            return parsed;
+        if (optionsEnded || !option.starts_with("-") || option == "-") {
+            throw UsageError{"unexpected argument " + EchoedText(option)};
         }
-        if (option == "--version") {
-            parsed.action = Action::Version;
-            return parsed;
-        }
-        if (option == "--json") {
-            parsed.json = true;
+        if (option == "--") {
+            optionsEnded = true;
             continue;
         }
+        if (option == "-h") {
+            option = "--help";
+        }
         if (!option.starts_with("--")) {
-            throw UsageError{"unexpected argument " + Quoted(option)};
+            throw UsageError{"unexpected argument " + EchoedText(option)};
         }
         // --name=value or --name value; a value may start with "-".
         std::optional<std::string_view> value;
@@ -132,50 +103,40 @@ Parsed Parse(std::span<const std::string_view> arguments) {
             value = option.substr(equals + 1);
             option = option.substr(0, equals);
         }
-        if (option == "--json") {
-            throw UsageError{"--json takes no value"};
+        const std::string_view name = option.substr(2);
+        if (name == "help" || name == "version" || name == "json" || name == "batch") {
+            if (value) {
+                throw UsageError{std::string(option) + " takes no value"};
+            }
+            if (name == "help" || name == "version") {
+                parsed.action = name == "help" ? Action::Help : Action::Version;
+                return parsed;
+            }
+            if (name == "json") {
+                parsed.json = true;
+            } else {
+                parsed.action = Action::Batch;
+            }
+            continue;
         }
-        const auto range = std::find_if(ranges.begin(), ranges.end(),
-                                        [&](const Range& x) { return x.option == option; });
-        if (range == ranges.end() && option != "--vocation" && option != "--promotion") {
-            throw UsageError{"unknown option " + Quoted(option)};
+        if (!IsRequestOption(name)) {
+            throw UsageError{"unknown option " + EchoedText(option)};
         }
         if (!value) {
             if (i + 1 == arguments.size()) {
-                throw UsageError{std::string(option) + " needs a value"};
+                throw UsageError{std::string(option) + " needs a value", std::string(name)};
             }
             value = arguments[++i];
         }
-        if (range != ranges.end()) {
-            SetRange(*range, *value);
-        } else if (option == "--vocation") {
-            SetVocation(r, *value);
-        } else {
-            SetPromotion(r, *value);
+        if (auto error = ApplyOption(parsed.request, name, *value, "--")) {
+            throw UsageError{std::move(error->text), std::move(error->field)};
         }
+        parsed.requestOptions = true;
+    }
+    if (parsed.action == Action::Batch && parsed.requestOptions) {
+        throw UsageError{"--batch takes every request from standard input"};
     }
     return parsed;
-}
-
-void PrintJson(const CalculationOutcome& outcome, std::ostream& out) {
-    out << "{\"outputs\":{";
-    const char* separator = "";
-    for (const auto& output : kOutputs) {
-        if (const auto& text = output.text(outcome.result)) {
-            out << separator << JsonString(output.key) << ':' << JsonString(*text);
-            separator = ",";
-        }
-    }
-    out << "},\"message\":";
-    if (const auto& message = outcome.message) {
-        out << "{\"text\":" << JsonString(message->text)
-            << ",\"title\":" << JsonString(message->title.value_or(ApplicationTitle))
-            << ",\"style\":"
-            << JsonString(message->style == MessageStyle::Warning ? "Warning" : "Plain") << '}';
-    } else {
-        out << "null";
-    }
-    out << "}\n";
 }
 
 void PrintLines(const CalculationOutcome& outcome, std::ostream& out) {
@@ -186,40 +147,121 @@ void PrintLines(const CalculationOutcome& outcome, std::ostream& out) {
     }
 }
 
+// Flushes out and tells whether everything written to it arrived.
+bool Delivered(std::ostream& out) {
+    out.flush();
+    return static_cast<bool>(out);
+}
+
+int WriteError(std::ostream& out, std::ostream& err) {
+    err << kPrefix << "write error: " << StreamFailure(out) << '\n';
+    err.flush();
+    return kExitIoError;
+}
+
+// One JSON answer a line, each flushed at once, so that a program feeding
+// the lines can read every answer before it sends the next request.
+int RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
+    std::streambuf& input = *in.rdbuf();
+    std::string line;
+    line.reserve(1024);
+    for (std::size_t number = 1;; ++number) {
+        line.clear();
+        bool tooLong = false;
+        bool ended = false;
+        while (true) {
+            const auto c = input.sbumpc();
+            if (c == std::streambuf::traits_type::eof()) {
+                ended = true;
+                break;
+            }
+            if (c == '\n') {
+                break;
+            }
+            if (line.size() < kMaxBatchLine) {
+                line += static_cast<char>(c);
+            } else {
+                tooLong = true;
+            }
+        }
+        if (ended && line.empty() && !tooLong) {
+            break;
+        }
+        const bool blank = std::all_of(line.begin(), line.end(),
+                                       [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
+        if (blank && !tooLong) {
+            continue;
+        }
+        if (tooLong) {
+            out << RequestErrorJson(
+                {"a request line longer than " + std::to_string(kMaxBatchLine) + " bytes"}, {},
+                number);
+        } else {
+            out << AnswerJson(line, number);
+        }
+        out << '\n';
+        if (!Delivered(out)) {
+            return WriteError(out, err);
+        }
+        if (ended) {
+            break;
+        }
+    }
+    if (const auto* buffer = dynamic_cast<const FileStreamBuffer*>(in.rdbuf());
+        buffer && buffer->error() != 0) {
+        err << kPrefix << "read error: " << StreamFailure(in) << '\n';
+        return kExitIoError;
+    }
+    return 0;
+}
+
 } // namespace
 
-int RunCommandLine(std::span<const std::string_view> arguments, std::ostream& out,
+int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                    std::ostream& err) {
     Parsed parsed;
     try {
         parsed = Parse(arguments);
-    } catch (const UsageError& error) {
-        err << "tallyvane-cli: " << error.what << '\n' << kUsage;
+    } catch (UsageError& error) {
+        if (AsksForJson(arguments)) {
+            out << RequestErrorJson({std::move(error.what), std::move(error.field)}) << '\n';
+            return Delivered(out) ? kExitUsage : WriteError(out, err);
+        }
+        err << kPrefix << error.what << '\n'
+            << kPrefix << "try 'tallyvane-cli --help' for more information\n";
         return kExitUsage;
     }
     switch (parsed.action) {
     case Action::Help:
         out << kUsage << '\n' << kHelp;
-        return 0;
+        return Delivered(out) ? 0 : WriteError(out, err);
     case Action::Version:
-        out << "tallyvane-cli " << kVersion << '\n';
-        return 0;
+        out << "tallyvane-cli (" << kProductName << ") " << kVersion << '\n' << kCopyright;
+        return Delivered(out) ? 0 : WriteError(out, err);
+    case Action::Batch:
+        return RunBatch(in, out, err);
     case Action::Calculate:
         break;
     }
 
     const CalculationOutcome outcome = Calculate(parsed.request);
     if (parsed.json) {
-        PrintJson(outcome, out);
+        out << OutcomeJson(outcome) << '\n';
     } else {
         PrintLines(outcome, out);
     }
-    out.flush();
+    if (!Delivered(out)) {
+        return WriteError(out, err);
+    }
     if (!outcome.message) {
         return 0;
     }
-    err << outcome.message->text << '\n';
-    return *outcome.message == GeneralError() ? kExitGeneralError : kExitLimitWarning;
+    // Under --json the message is in the object already.
+    if (!parsed.json) {
+        err << kPrefix << outcome.message->text << '\n';
+    }
+    return outcome.message->kind == MessageKind::LimitWarning ? kExitLimitWarning
+                                                              : kExitGeneralError;
 }
 
 } // namespace tallyvane

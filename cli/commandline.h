@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <istream>
 #include <ostream>
 #include <span>
 #include <string_view>
@@ -8,11 +10,18 @@ namespace tallyvane {
 
 inline constexpr int kExitLimitWarning = 1;
 inline constexpr int kExitGeneralError = 2;
-inline constexpr int kExitUsage = 64; // EX_USAGE
+inline constexpr int kExitUsage = 64;   // EX_USAGE
+inline constexpr int kExitIoError = 74; // EX_IOERR
 
-// tallyvane-cli on its arguments (the program name left out): the figures go
-// to out, messages and usage errors to err. Returns the exit status.
-int RunCommandLine(std::span<const std::string_view> arguments, std::ostream& out,
+// A --batch line longer than this is answered with a usage error and not
+// kept, so that memory stays bounded whatever comes in.
+inline constexpr std::size_t kMaxBatchLine = 65536;
+
+// tallyvane-cli on its arguments (the program name left out): requests of
+// --batch come from in, the figures go to out, messages and usage errors to
+// err, each line of it starting "tallyvane-cli: ". Returns the exit status;
+// when out cannot be written or flushed it is kExitIoError.
+int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in, std::ostream& out,
                    std::ostream& err);
 
 } // namespace tallyvane

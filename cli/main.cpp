@@ -1,10 +1,19 @@
 #include "cli/commandline.h"
+#include "cli/filestreambuffer.h"
 
 #include <iostream>
 #include <string_view>
+#include <unistd.h>
 #include <vector>
 
 int main(int argc, char** argv) {
     const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return tallyvane::RunCommandLine(arguments, std::cout, std::cerr);
+    // Standard input and output through buffers that keep the reason of a
+    // failed read or write; nothing else in the program uses std::cin or
+    // std::cout.
+    static tallyvane::FileStreamBuffer input(STDIN_FILENO);
+    static tallyvane::FileStreamBuffer output(STDOUT_FILENO);
+    std::istream in(&input);
+    std::ostream out(&output);
+    return tallyvane::RunCommandLine(arguments, in, out, std::cerr);
 }

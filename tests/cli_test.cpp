@@ -1,6 +1,8 @@
 #include "calculator/calculation.h"
+#include "calculator/conversions.h"
+#include "calculator/json/jsonstring.h"
+#include "calculator/json/requestjson.h"
 #include "cli/commandline.h"
-#include "cli/jsontext.h"
 #include "fields.h"
 
 #include <gtest/gtest.h>
@@ -18,10 +20,11 @@ struct Run {
     std::string out, err;
 };
 
-Run RunCli(const std::vector<std::string>& arguments) {
+Run RunCli(const std::vector<std::string>& arguments, const std::string& input = "") {
     const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = RunCommandLine(views, out, err);
+    const int status = RunCommandLine(views, in, out, err);
     return {status, out.str(), err.str()};
 }
 
@@ -124,7 +127,8 @@ TEST(CommandLine, PrintsTheWindowsFiguresLineByLine) {
         const auto run = RunCli(c.arguments);
         EXPECT_EQ(run.status, c.status) << Describe(c.arguments);
         EXPECT_EQ(run.out, ExpectedLines(expected.result)) << Describe(c.arguments);
-        EXPECT_EQ(run.err, expected.message ? expected.message->text + "\n" : "")
+        EXPECT_EQ(run.err,
+                  expected.message ? "tallyvane-cli: " + expected.message->text + "\n" : "")
             << Describe(c.arguments);
     }
 }
@@ -151,6 +155,8 @@ TEST(CommandLine, PrintsOneJsonObject) {
         } else {
             EXPECT_TRUE(json.at("message").is_null()) << Describe(c.arguments);
         }
+        // The message is in the object; nothing goes to standard error.
+        EXPECT_EQ(run.err, "") << Describe(c.arguments);
     }
 }
 
@@ -163,7 +169,7 @@ TEST(CommandLine, AnswersTheWindowsQuestionsInItsWords) {
     EXPECT_EQ(json["outputs"]["magDuration"], "517:16");
     EXPECT_EQ(json["outputs"]["experience"], "100");
     run = RunCli({"--magic", "0:13"});
-    EXPECT_EQ(run.err, "Warning: Magic level end-skill too high.\n");
+    EXPECT_EQ(run.err, "tallyvane-cli: Warning: Magic level end-skill too high.\n");
     EXPECT_EQ(nlohmann::json::parse(RunCli({"--magic", "0:13", "--json"}).out)["message"]["title"],
               "Ledgerwick");
 }
@@ -179,15 +185,47 @@ TEST(CommandLine, RefusesMalformedInvocationsWithoutCalculating) {
         {{"-j"}, "unexpected argument \"-j\""},
         {{"10:20"}, "unexpected argument \"10:20\""},
         {{"--json=1"}, "--json takes no value"},
-        // What is echoed stays on one line, whatever was typed.
+        {{"--help=x"}, "--help takes no value"},
+        {{"--version=", "--magic", "0:1"}, "--version takes no value"},
+        {{"--batch=yes"}, "--batch takes no value"},
+        {{"--batch", "--fist", "10:20"}, "--batch takes every request from standard input"},
+        {{"--", "--fist", "10:20"}, "unexpected argument \"--fist\""},
+        {{"--fist", "10:20", "--", "--help"}, "unexpected argument \"--help\""},
+        {{"-"}, "unexpected argument \"-\""},
+        // What is echoed stays on one line and cannot steer the terminal,
+        // whatever was typed.
         {{"--x\n\x1b[2J"}, "unknown option \"--x\\n\\u001b[2J\""},
+        {{"--vocation", "\xc2\x9b"
+                        "31m\x7f"},
+         "--vocation takes Knight, Paladin, Sorcerer or Druid, not \"\\u009b31m\\u007f\""},
+        {{"--vocation", "\xe2\x80\xaeKnight\xe2\x81\xa6"},
+         "--vocation takes Knight, Paladin, Sorcerer or Druid, not \"\\u202eKnight\\u2066\""},
+        {{"--fist", "\xff\xfe"}, "--fist takes START:END, not \"\\ufffd\\ufffd\""},
+        {{"--fist", std::string(131072, 'x')},
+         "--fist takes START:END, not \"" + std::string(kEchoedCharacters, 'x') + "\"..."},
+        {{"--fist", std::string(300, 'x') + "\xc3\xa9"},
+         "--fist takes START:END, not \"" + std::string(kEchoedCharacters, 'x') + "\"..."},
+        {{"--fist", std::string(199, 'x') + "\xc3\xa9"},
+         "--fist takes START:END, not \"" + std::string(199, 'x') + "\xc3\xa9\""},
     };
     for (const auto& [arguments, what] : cases) {
         const auto run = RunCli(arguments);
         EXPECT_EQ(run.status, kExitUsage) << Describe(arguments);
         EXPECT_EQ(run.out, "") << Describe(arguments);
-        EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "tallyvane-cli: " + what);
-        EXPECT_NE(run.err.find("\nUsage: tallyvane-cli "), std::string::npos) << run.err;
+        EXPECT_EQ(run.err, "tallyvane-cli: " + what +
+                               "\ntallyvane-cli: try 'tallyvane-cli --help' for more information\n")
+            << Describe(arguments);
+
+        // Under --json the same refusal is an object on standard output.
+        std::vector<std::string> withJson = {"--json"};
+        withJson.insert(withJson.end(), arguments.begin(), arguments.end());
+        const auto json = RunCli(withJson);
+        EXPECT_EQ(json.status, kExitUsage) << Describe(withJson);
+        EXPECT_EQ(json.err, "") << Describe(withJson);
+        const auto object = nlohmann::json::parse(json.out);
+        EXPECT_EQ(object["status"], "error");
+        EXPECT_EQ(object["message"]["code"], "usage");
+        EXPECT_EQ(object["message"]["text"], what) << Describe(withJson);
     }
 }
 
@@ -196,9 +234,253 @@ TEST(CommandLine, AnswersHelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: tallyvane-cli ")) << help.out;
     EXPECT_EQ(help.err, "");
+    std::istringstream lines(help.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(line.size(), 80u) << line;
+    }
     const auto version = RunCli({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "tallyvane-cli 1.0\n");
+    EXPECT_TRUE(version.out.starts_with("tallyvane-cli (Tallyvane) 1.0\nCopyright (C) 2026 "))
+        << version.out;
+    EXPECT_NE(version.out.find("\nLicense Expat: "), std::string::npos) << version.out;
+}
+
+TEST(CommandLine, ReportsALostAnswer) {
+    // A stream that takes nothing, as a full disk or a closed pipe does.
+    struct Refusing : std::streambuf {
+        int_type overflow(int_type) override { return traits_type::eof(); }
+    } refusing;
+    const std::vector<std::vector<std::string>> invocations = {
+        {},
+        {"--json"},
+        {"--help"},
+        {"--version"},
+        {"--sword", "abc:1"},
+        {"--json", "--bogus"},
+        {"--batch"},
+    };
+    for (const auto& arguments : invocations) {
+        const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+        std::istringstream in("{}\n");
+        std::ostream out(&refusing);
+        std::ostringstream err;
+        EXPECT_EQ(RunCommandLine(views, in, out, err), kExitIoError) << Describe(arguments);
+        EXPECT_EQ(err.str(), "tallyvane-cli: write error: the stream failed\n")
+            << Describe(arguments);
+    }
+}
+
+// The arguments of an invocation as one --batch request line.
+std::string BatchLine(const std::vector<std::string>& arguments, const std::string& id) {
+    auto line = nlohmann::json::object();
+    line["id"] = id;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string option = arguments[i].substr(2);
+        std::string value;
+        if (const auto equals = option.find('='); equals != std::string::npos) {
+            value = option.substr(equals + 1);
+            option.resize(equals);
+        } else {
+            value = arguments[++i];
+        }
+        line[option] = value;
+    }
+    return line.dump();
+}
+
+std::vector<nlohmann::json> AnswerLines(const std::string& out) {
+    std::vector<nlohmann::json> answers;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        answers.push_back(nlohmann::json::parse(line));
+    }
+    return answers;
+}
+
+// What a value's text must read, so that the value is the one behind it.
+std::string TextOfValue(OutputKind kind, std::int32_t value) {
+    switch (kind) {
+    case OutputKind::Mana:
+        return IntegerText(value) + " Mana";
+    case OutputKind::Duration:
+        return FormatDuration(value);
+    case OutputKind::Experience:
+        return IntegerText(value);
+    }
+    return {};
+}
+
+TEST(Batch, AgreesWithCalculateOnEveryRequest) {
+    std::string input;
+    for (std::size_t i = 0; i < kInvocations.size(); ++i) {
+        input += BatchLine(kInvocations[i].arguments, "r" + std::to_string(i)) + "\n";
+    }
+    const auto run = RunCli({"--batch"}, input);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const auto answers = AnswerLines(run.out);
+    ASSERT_EQ(answers.size(), kInvocations.size());
+    for (std::size_t i = 0; i < kInvocations.size(); ++i) {
+        const auto& c = kInvocations[i];
+        const auto& answer = answers[i];
+        const auto expected = Calculate(InitialRequest(c.fields));
+        EXPECT_EQ(answer["id"], "r" + std::to_string(i));
+        auto outputs = nlohmann::json::object();
+        auto values = nlohmann::json::object();
+        for (const auto& output : kOutputs) {
+            if (const auto& text = output.text(expected.result)) {
+                outputs[std::string(output.key)] = *text;
+                const auto value = output.value(expected.result);
+                ASSERT_TRUE(value.has_value()) << output.key;
+                values[std::string(output.key)] = *value;
+                EXPECT_EQ(TextOfValue(output.kind, *value), *text) << output.key;
+            }
+        }
+        EXPECT_EQ(answer["outputs"], outputs) << Describe(c.arguments);
+        EXPECT_EQ(answer["values"], values) << Describe(c.arguments);
+        const char* status = c.status == 0                   ? "ok"
+                             : c.status == kExitLimitWarning ? "warning"
+                                                             : "error";
+        EXPECT_EQ(answer["status"], status) << Describe(c.arguments);
+        if (expected.message) {
+            EXPECT_EQ(answer["message"]["code"], std::string(expected.message->code));
+            EXPECT_EQ(answer["message"]["text"], expected.message->text);
+        } else {
+            EXPECT_TRUE(answer["message"].is_null()) << Describe(c.arguments);
+        }
+        // --json gives the same object, without the id.
+        auto single = nlohmann::json::parse(RunCli(With(c.arguments, "--json")).out);
+        auto withoutId = answer;
+        withoutId.erase("id");
+        EXPECT_EQ(single, withoutId) << Describe(c.arguments);
+    }
+}
+
+TEST(Batch, NamesEachMessageByItsCodeAndField) {
+    struct CodeCase {
+        std::vector<std::string> arguments;
+        std::string status, code, field, part;
+    };
+    const std::vector<CodeCase> cases = {
+        {{"--fist", "10:151"}, "warning", "skill-end-too-high", "fist", "end"},
+        {{"--distance", "10:151"}, "warning", "skill-end-too-high", "distance", "end"},
+        {{"--vocation", "Paladin", "--sword", "10:94"},
+         "warning",
+         "skill-end-too-high",
+         "sword",
+         "end"},
+        {{"--vocation", "Druid", "--shielding", "10:35"},
+         "warning",
+         "skill-end-too-high",
+         "shielding",
+         "end"},
+        {{"--magic", "0:13"}, "warning", "knight-magic-end-too-high", "magic", "end"},
+        {{"--distance", "10:60"}, "warning", "knight-distance-end-too-high", "distance", "end"},
+        {{"--vocation", "Paladin", "--magic", "0:39"},
+         "warning",
+         "paladin-magic-end-too-high",
+         "magic",
+         "end"},
+        {{"--magic", "x:5"}, "error", "not-a-number", "magic", "start"},
+        {{"--sword", "abc:10"}, "error", "not-a-number", "sword", "start"},
+        {{"--shielding", "10:"}, "error", "not-a-number", "shielding", "end"},
+        {{"--distance", "1_0:20"}, "error", "not-a-number", "distance", "start"},
+        {{"--level", "1:nan"}, "error", "not-a-number", "level", "end"},
+        {{"--level", "1:508"}, "error", "out-of-range", "level", "end"},
+        {{"--level", "-1e10:1"}, "error", "out-of-range", "level", "start"},
+        {{"--fist", "1e400:10"}, "error", "out-of-range", "fist", "start"},
+        // A sum that overflows belongs to no one field.
+        {{"--vocation", "Sorcerer", "--magic", "0:150"}, "error", "out-of-range", "", ""},
+        {{"--fist", "10:80:1"}, "error", "usage", "fist", ""},
+        {{"--promotion", "perhaps"}, "error", "usage", "promotion", ""},
+        {{"--vocation", "Elf"}, "error", "usage", "vocation", ""},
+    };
+    for (const auto& c : cases) {
+        for (bool batch : {false, true}) {
+            const auto run = batch ? RunCli({"--batch"}, BatchLine(c.arguments, "x") + "\n")
+                                   : RunCli(With(c.arguments, "--json"));
+            const auto answer = nlohmann::json::parse(run.out);
+            const auto& message = answer["message"];
+            EXPECT_EQ(answer["status"], c.status) << Describe(c.arguments);
+            EXPECT_EQ(message["code"], c.code) << Describe(c.arguments);
+            EXPECT_EQ(message.value("field", ""), c.field) << Describe(c.arguments);
+            EXPECT_EQ(message.value("part", ""), c.part) << Describe(c.arguments);
+        }
+    }
+}
+
+TEST(Batch, AnswersEveryLineAndGoesOnAfterABadOne) {
+    const std::string longLine = "{\"fist\":\"" + std::string(kMaxBatchLine, '1') + "\"}";
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        // Each answer as: id, status, code or output checked, line.
+        {"{\"id\":1,\"fist\":\"10:80\"}\n", {R"(1 ok skillDuration0=219:05)"}},
+        {"{\"fist\":\"10:80\"}", {R"(- ok skillDuration0=219:05)"}},
+        {"\n\n  \r\n{\"id\":\"a\"}\r\n\n", {R"("a" ok experience=100)"}},
+        {"{\"id\":-3, \"vocation\" : \"sorcerer\", \"magic\":\"0:50\"}\n",
+         {R"(-3 ok magMana=465540 Mana)"}},
+        {"{\"id\":\"\\u00e9\\ud83d\\ude42\"}\n", {"\"é🙂\" ok experience=100"}},
+        {"not json\n{\"id\":2}\n", {R"(- error line=1)", R"(2 ok experience=100)"}},
+        {"{\"id\":3,\"mana\":\"0:1\"}\n{\"id\":4,\"fist\":\"10\"}\n",
+         {R"(3 error line=1)", R"(4 error line=2)"}},
+        {"\n{\"id\":5,\"fist\":10}\n", {R"(5 error line=2)"}},
+        {"{\"id\":6,\"fist\":\"10:11\",\"fist\":\"10:12\"}\n", {R"(6 error line=1)"}},
+        {"{\"id\":[7]}\n", {R"(- error line=1)"}},
+        {"{\"id\":8,}\n", {R"(8 error line=1)"}},
+        {"[]\n{\"id\":9} x\n{\"id\":10,\"a\":{\"b\":[1,{}]}}\n",
+         {R"(- error line=1)", R"(9 error line=2)", R"(10 error line=3)"}},
+        {"{\"id\":\"\\ud800\"}\n{\"id\":\"\xff\"}\n", {R"(- error line=1)", R"(- error line=2)"}},
+        {std::string(100, '[') + "\n", {R"(- error line=1)"}},
+        {longLine + "\n{\"id\":11}\n" + longLine,
+         {R"(- error line=1)", R"(11 ok experience=100)", R"(- error line=3)"}},
+        {"{\"id\":12,\"magic\":\"0:13\"}\n", {R"(12 warning knight-magic-end-too-high)"}},
+        {"", {}},
+    };
+    for (const auto& [input, expected] : cases) {
+        const auto run = RunCli({"--batch"}, input);
+        EXPECT_EQ(run.status, 0) << input.substr(0, 80);
+        EXPECT_EQ(run.err, "") << input.substr(0, 80);
+        const auto answers = AnswerLines(run.out);
+        ASSERT_EQ(answers.size(), expected.size()) << input.substr(0, 80);
+        for (std::size_t i = 0; i < answers.size(); ++i) {
+            std::istringstream words(expected[i]);
+            std::string id, status, check;
+            words >> id >> status;
+            std::getline(words >> std::ws, check);
+            const auto& answer = answers[i];
+            EXPECT_EQ(answer.contains("id") ? answer["id"].dump() : "-", id) << expected[i];
+            EXPECT_EQ(answer["status"], status) << expected[i];
+            if (check.starts_with("line=")) {
+                EXPECT_EQ(answer["message"]["code"], "usage") << expected[i];
+                EXPECT_EQ(answer["message"]["line"], std::stoi(check.substr(5))) << expected[i];
+                EXPECT_EQ(answer["outputs"], nlohmann::json::object()) << expected[i];
+            } else if (const auto equals = check.find('='); equals != std::string::npos) {
+                EXPECT_EQ(answer["outputs"][check.substr(0, equals)], check.substr(equals + 1))
+                    << expected[i];
+            } else {
+                EXPECT_EQ(answer["message"]["code"], check) << expected[i];
+            }
+        }
+    }
+}
+
+TEST(Batch, EchoesNumberIdsAsTheyCame) {
+    // An id of any precision comes back digit for digit.
+    const auto run = RunCli({"--batch"}, "{\"id\":12345678901234567890123}\n");
+    EXPECT_TRUE(run.out.starts_with("{\"id\":12345678901234567890123,\"status\":\"ok\","))
+        << run.out;
+}
+
+TEST(AnswerJson, AnswersOneRequestAsTheWebEditionAsks) {
+    const auto answer = nlohmann::json::parse(
+        AnswerJson(R"({"vocation":"Knight","fist":"10:80","level":"1:100"})"));
+    EXPECT_EQ(answer["status"], "ok");
+    EXPECT_EQ(answer["outputs"]["skillDuration0"], "219:05");
+    EXPECT_EQ(answer["values"]["skillDuration0"], 788748);
+    EXPECT_EQ(answer["values"]["experience"], 15694800);
+    EXPECT_EQ(answer["values"]["magMana"], 0);
+    const auto refused = nlohmann::json::parse(AnswerJson("{\"fist\":\"1\"}"));
+    EXPECT_EQ(refused["message"]["code"], "usage");
+    EXPECT_FALSE(refused["message"].contains("line"));
 }
 
 TEST(JsonString, AlwaysGivesValidJsonForTheSameText) {
@@ -216,10 +498,17 @@ TEST(JsonString, AlwaysGivesValidJsonForTheSameText) {
         {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},
         {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
         {"\xf4\x90\x80\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
+        // C1 and bidirectional controls arrive as themselves, escaped.
+        {"\xc2\x9b\xe2\x80\xae\xe2\x81\xa9\xe2\x80\xa8",
+         "\xc2\x9b\xe2\x80\xae\xe2\x81\xa9\xe2\x80\xa8"},
     };
     for (const auto& [text, decoded] : cases) {
         const auto json = JsonString(text);
         EXPECT_EQ(nlohmann::json::parse(json).get<std::string>(), decoded) << json;
+        EXPECT_TRUE(std::all_of(json.begin(), json.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte >= 0x20 && byte != 0x7F;
+        })) << json;
     }
 }
 

@@ -14,7 +14,7 @@ namespace tallyvane {
 // option's.
 struct RequestError {
     std::string text;
-    std::string field;
+    std::string field{};
 };
 
 // A request read from one JSON object whose keys are tallyvane-cli's option

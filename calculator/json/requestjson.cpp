@@ -1,0 +1,192 @@
+#include "requestjson.h"
+
+#include "calculator/messages.h"
+#include "calculator/version.h"
+#include "jsonobject.h"
+#include "jsonstring.h"
+#include "requestoptions.h"
+
+#include <algorithm>
+#include <charconv>
+#include <vector>
+
+namespace tallyvane {
+namespace {
+
+void AppendInteger(std::string& json, long long value) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    json.append(digits, end);
+}
+
+void AppendMember(std::string& json, std::string_view key) {
+    AppendJsonString(json, key);
+    json += ':';
+}
+
+void AppendStart(std::string& json, std::string_view id, std::string_view status) {
+    json += '{';
+    if (!id.empty()) {
+        json += "\"id\":";
+        json += id;
+        json += ',';
+    }
+    json += "\"status\":\"";
+    json += status;
+    json += "\",";
+}
+
+std::string_view Status(const CalculationOutcome& outcome) {
+    if (!outcome.message) {
+        return "ok";
+    }
+    return outcome.message->kind == MessageKind::LimitWarning ? "warning" : "error";
+}
+
+void AppendField(std::string& json, std::string_view field) {
+    if (field.empty()) {
+        return;
+    }
+    const auto option = OptionOfField(field);
+    json += ",\"field\":";
+    AppendJsonString(json, option ? option->option : field);
+    if (option && !option->part.empty()) {
+        json += ",\"part\":";
+        AppendJsonString(json, option->part);
+    }
+}
+
+void AppendMessageStart(std::string& json, std::string_view code, std::string_view text,
+                        std::string_view title, MessageStyle style) {
+    json += "{\"code\":";
+    AppendJsonString(json, code);
+    json += ",\"text\":";
+    AppendJsonString(json, text);
+    json += ",\"title\":";
+    AppendJsonString(json, title);
+    json += ",\"style\":";
+    json += style == MessageStyle::Warning ? "\"Warning\"" : "\"Plain\"";
+}
+
+RequestError Refusal(std::string text, std::string field = {}) {
+    return {std::move(text), std::move(field)};
+}
+
+} // namespace
+
+JsonRequest RequestFromJson(std::string_view json) {
+    JsonRequest parsed{InitialRequest(), {}, std::nullopt};
+    std::vector<JsonMember> members;
+    const auto syntaxError = ReadJsonObject(json, members);
+    // The id first, so that whatever else is wrong is answered under it.
+    for (const auto& member : members) {
+        if (member.key != "id") {
+            continue;
+        }
+        if (member.type == JsonType::String) {
+            parsed.id = JsonString(member.value);
+        } else if (member.type == JsonType::Number) {
+            parsed.id = member.value;
+        } else {
+            parsed.error = Refusal("id takes a string or a number");
+            return parsed;
+        }
+        break;
+    }
+    if (syntaxError) {
+        parsed.error = Refusal("not a JSON object: " + *syntaxError);
+        return parsed;
+    }
+    std::vector<std::string_view> seen;
+    for (const auto& member : members) {
+        if (std::find(seen.begin(), seen.end(), member.key) != seen.end()) {
+            parsed.error = Refusal(EchoedText(member.key) + " given twice",
+                                   IsRequestOption(member.key) ? member.key : "");
+            return parsed;
+        }
+        seen.push_back(member.key);
+        if (member.key == "id") {
+            continue;
+        }
+        if (!IsRequestOption(member.key)) {
+            parsed.error = Refusal("unknown key " + EchoedText(member.key));
+            return parsed;
+        }
+        if (member.type != JsonType::String) {
+            parsed.error = Refusal(member.key + " takes a string", member.key);
+            return parsed;
+        }
+        if (auto error = ApplyOption(parsed.request, member.key, member.value)) {
+            parsed.error = std::move(error);
+            return parsed;
+        }
+    }
+    return parsed;
+}
+
+std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id) {
+    std::string json;
+    json.reserve(512);
+    AppendStart(json, id, Status(outcome));
+    json += "\"outputs\":{";
+    const char* separator = "";
+    for (const auto& output : kOutputs) {
+        if (const auto& text = output.text(outcome.result)) {
+            json += separator;
+            AppendMember(json, output.key);
+            AppendJsonString(json, *text);
+            separator = ",";
+        }
+    }
+    json += "},\"values\":{";
+    separator = "";
+    for (const auto& output : kOutputs) {
+        if (const auto& value = output.value(outcome.result)) {
+            json += separator;
+            AppendMember(json, output.key);
+            AppendInteger(json, *value);
+            separator = ",";
+        }
+    }
+    json += "},\"message\":";
+    if (const auto& message = outcome.message) {
+        AppendMessageStart(json, message->code, message->text,
+                           message->title.value_or(ApplicationTitle), message->style);
+        AppendField(json, message->field);
+        json += '}';
+    } else {
+        json += "null";
+    }
+    json += '}';
+    return json;
+}
+
+std::string RequestErrorJson(const RequestError& error, std::string_view id, std::size_t line) {
+    // Shown as a window would show the general error.
+    const MessageSpec general = GeneralError();
+    std::string json;
+    AppendStart(json, id, "error");
+    json += "\"outputs\":{},\"values\":{},\"message\":";
+    AppendMessageStart(json, "usage", error.text, general.title.value_or(ApplicationTitle),
+                       general.style);
+    if (!error.field.empty()) {
+        json += ",\"field\":";
+        AppendJsonString(json, error.field);
+    }
+    if (line != 0) {
+        json += ",\"line\":";
+        AppendInteger(json, static_cast<long long>(line));
+    }
+    json += "}}";
+    return json;
+}
+
+std::string AnswerJson(std::string_view requestJson, std::size_t line) {
+    const JsonRequest parsed = RequestFromJson(requestJson);
+    if (parsed.error) {
+        return RequestErrorJson(*parsed.error, parsed.id, line);
+    }
+    return OutcomeJson(Calculate(parsed.request), parsed.id);
+}
+
+} // namespace tallyvane
