@@ -125,7 +125,7 @@ TEST(IsNearest, DecidesOnlyWhatTheErrorBoundAllows) {
         {{1.5, 0.0}, 0x1p-50, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsNearest(c.y, c.relativeError), c.nearest)
+        EXPECT_EQ(IsNearest(c.y, c.relativeError), c.nearest && kDoubleDoubleHolds)
             << c.y.hi << " + " << c.y.lo << " within " << c.relativeError;
     }
 }
