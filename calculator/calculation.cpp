@@ -109,9 +109,9 @@ void ComputeDistance(const CalculationRequest& request, const VocationProfile& p
 // some of them.
 std::int32_t ExperienceFor(const std::string& levelText) {
     const double level = ParseNumber(levelText);
-    return RoundToInteger((Rounded((50.0 / 3.0) * Power(level, 3.0)) -
-                           Rounded(100.0 * Power(level, 2.0))) +
-                          Rounded((850.0 / 3.0) * level) - 200.0);
+    return RoundToInteger(
+        (Rounded((50.0 / 3.0) * Power(level, 3.0)) - Rounded(100.0 * Power(level, 2.0))) +
+        Rounded((850.0 / 3.0) * level) - 200.0);
 }
 
 void ComputeExperience(const CalculationRequest& request, CalculationResult& result) {

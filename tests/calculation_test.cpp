@@ -130,8 +130,8 @@ TEST(Calculate, GivesTheSameFiguresOnEveryBuild) {
     };
     for (const auto& c : magic) {
         for (const auto& [end, expected] : {std::pair{"1", c.toOne}, std::pair{"12", c.toTwelve}}) {
-            const auto outcome = Calculate(
-                InitialRequest({{"cboVocation", c.vocation}, {"MagStart", c.start}, {"MagEnd", end}}));
+            const auto outcome = Calculate(InitialRequest(
+                {{"cboVocation", c.vocation}, {"MagStart", c.start}, {"MagEnd", end}}));
             EXPECT_EQ(outcome.result.magMana.value_or("") + " " +
                           outcome.result.magDuration.value_or(""),
                       expected)
