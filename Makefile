@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all setup configure build run test sanitizers fuzz bench screenshots package format format-check clean
+.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots package format format-check clean
 
 all: build
 
@@ -28,7 +28,24 @@ run: build
 test: build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 	@$(MAKE) --no-print-directory sanitizers
+	@$(MAKE) --no-print-directory arithmetic-builds
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# The calculator tests where the arithmetic differs: fused multiply-adds
+# wherever the compiler likes (on a processor with x86-64-v3), and a 32-bit
+# build with x87 arithmetic (where the i386 libraries are installed).
+V3_FLAGS := avx2 bmi1 bmi2 f16c fma movbe
+arithmetic-builds: setup
+	@set -e; if [ "$$(grep -m1 -ow -E '$(subst $() ,|,$(V3_FLAGS))' /proc/cpuinfo | sort -u | wc -l)" = 6 ]; then \
+		cmake --preset contracted -DTALLYVANE_WERROR=$(WERROR) >/dev/null; \
+		cmake --build --preset contracted; \
+		ctest --preset contracted -j $(JOBS); \
+	else echo "contracted build skipped: this processor lacks x86-64-v3"; fi
+	@set -e; if [ -e /usr/lib/i386-linux-gnu/pkgconfig/mpfr.pc ]; then \
+		cmake --preset i386 -DTALLYVANE_WERROR=$(WERROR) >/dev/null; \
+		cmake --build --preset i386; \
+		ctest --preset i386 -j $(JOBS); \
+	else echo "i386 build skipped: no i386 MPFR"; fi
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails it.

@@ -5,8 +5,10 @@
 #include "countedloop.h"
 #include "limits.h"
 #include "messages.h"
+#include "power/doublerounding.h"
 #include "power/growthpowers.h"
 #include "power/power.h"
+#include "power/rounded.h"
 #include "profiles.h"
 
 #include <array>
@@ -102,12 +104,15 @@ void ComputeDistance(const CalculationRequest& request, const VocationProfile& p
     result.values.maxDuration = maxSeconds;
 }
 
-// Experience needed to reach a level, in exactly this grouping: the figures
-// players compare against were computed that way.
+// Experience needed to reach a level, in exactly this grouping and with
+// each product rounded before it is added: the figures players compare
+// against were computed that way, and a fused multiply-add would change
+// some of them.
 std::int32_t ExperienceFor(const std::string& levelText, std::string_view field) {
     const double level = ParseField(levelText, field);
-    const double experience = ((50.0 / 3.0) * Power(level, 3.0) - 100.0 * Power(level, 2.0)) +
-                              (850.0 / 3.0) * level - 200.0;
+    const double experience =
+        (Rounded((50.0 / 3.0) * Power(level, 3.0)) - Rounded(100.0 * Power(level, 2.0))) +
+        Rounded((850.0 / 3.0) * level) - 200.0;
     try {
         return RoundToInteger(experience);
     } catch (const CalculationError& error) {
@@ -139,6 +144,7 @@ CalculationRequest InitialRequest() {
 
 CalculationOutcome Calculate(const CalculationRequest& request) noexcept {
     CalculationOutcome outcome;
+    const DoubleRounding rounding; // on x87, as every other processor rounds
     try {
         auto checked = CheckLimits(request);
         if (auto* warning = std::get_if<MessageSpec>(&checked)) {

@@ -13,6 +13,11 @@ packages=(
     clang-format locales desktop-file-utils appstream file
     clang libclang-rt-14-dev
 )
+# The calculator tests also run as a 32-bit x87 build (make test).
+native=$(dpkg --print-architecture)
+if [[ "$native" == amd64 ]]; then
+    packages+=(g++-multilib libmpfr-dev:i386 libgmp-dev:i386 libgtest-dev:i386)
+fi
 for extra in "$@"; do
     case "$extra" in
     package) packages+=(dpkg-dev lintian) ;;
@@ -25,8 +30,8 @@ done
 # One query for all of them keeps the common case, nothing to do, instant.
 declare -A installed=()
 while read -r package status; do
-    [[ "$status" == ii ]] && installed[$package]=1
-done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
+    [[ "$status" == ii ]] && installed[${package%:"$native"}]=1
+done < <(dpkg-query -W -f='${binary:Package} ${db:Status-Abbrev}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for package in "${packages[@]}"; do
     [[ -n "${installed[$package]-}" ]] || missing+=("$package")
@@ -43,11 +48,15 @@ elif command -v sudo >/dev/null && id -nG | grep -qwE 'sudo|admin|wheel'; then
     sudo=(sudo)
 else
     echo "Tallyvane needs packages that are not installed. Run as root:" >&2
+    [[ "${missing[*]}" == *:i386* ]] && echo "  dpkg --add-architecture i386" >&2
     echo "  apt-get update && ${install[*]}" >&2
     exit 1
 fi
 
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+if [[ "${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+fi
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" "${install[@]}"

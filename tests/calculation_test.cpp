@@ -104,6 +104,64 @@ TEST(Calculate, ProducesTheKnownFigures) {
     }
 }
 
+// Figures that once came out wrong on some build: a magic start between
+// -0.5 and 0, whose first level's fraction 1 + start loses bits; a 32-bit
+// build with x87 arithmetic, which keeps 80-bit intermediates; and a build
+// that fuses the experience formula's products into multiply-adds. The
+// same suite runs in such builds (make test), and each must give these.
+TEST(Calculate, GivesTheSameFiguresOnEveryBuild) {
+    struct MagicCase {
+        std::string vocation;
+        std::string start;
+        std::string toOne;    // MagMana, MagDuration with MagEnd "1"
+        std::string toTwelve; // and with MagEnd "12"
+    };
+    const std::vector<MagicCase> magic = {
+        {"Knight", "-0.359449972326159", "280 Mana 00:56", "71611540 Mana 238705:08"},
+        {"Knight", "-0.2334822372088192", "320 Mana 01:04", "82240300 Mana 274134:20"},
+        {"Knight", "-0.23348223720881917", "320 Mana 01:04", "82240300 Mana 274134:20"},
+        {"Knight", "-0.1764846389989669", "340 Mana 01:08", "87554740 Mana 291849:08"},
+        {"Knight", "-0.17648463899896688", "340 Mana 01:08", "87554740 Mana 291849:08"},
+        {"Knight", "-0.12284678300634659", "340 Mana 01:08", "92869100 Mana 309563:40"},
+        {"Paladin", "-0.23572169732688514", "380 Mana 00:38", "51460 Mana 85:46"},
+        {"Paladin", "-0.07905758306925358", "400 Mana 00:40", "54220 Mana 90:22"},
+        {"Paladin", "-0.07905758306925356", "400 Mana 00:40", "54220 Mana 90:22"},
+        {"Paladin", "-0.07905758306925355", "400 Mana 00:40", "54220 Mana 90:22"},
+    };
+    for (const auto& c : magic) {
+        for (const auto& [end, expected] : {std::pair{"1", c.toOne}, std::pair{"12", c.toTwelve}}) {
+            const auto outcome = Calculate(InitialRequest(
+                {{"cboVocation", c.vocation}, {"MagStart", c.start}, {"MagEnd", end}}));
+            EXPECT_EQ(outcome.result.magMana.value_or("") + " " +
+                          outcome.result.magDuration.value_or(""),
+                      expected)
+                << c.vocation << " magic from " << c.start << " to " << end;
+        }
+    }
+    const std::vector<FigureCase> cases = {
+        {"x87: knight magic 0.5-2",
+         {{"MagStart", "0.5"}, {"MagEnd", "2"}},
+         {{"MagMana", "700 Mana"}, {"MagDuration", "02:20"}}},
+        {"x87: sorcerer sword 10.5-12",
+         {{"cboVocation", "Sorcerer"}, {"SkillStart(1)", "10.5"}, {"SkillEnd(1)", "12"}},
+         {{"SkillDuration(1)", "00:02"}}},
+        {"x87: experience 1-432.14417193579936",
+         {{"ExpEnd", "432.14417193579936"}},
+         {{"Experience", "1326485928"}}},
+        {"contraction: experience 1-384.04907012121475",
+         {{"ExpEnd", "384.04907012121475"}},
+         {{"Experience", "929439475"}}},
+        {"contraction: experience 1-(-471.99179223302724)",
+         {{"ExpEnd", "-471.99179223302724"}},
+         {{"Experience", "-1774887597"}}},
+    };
+    for (const auto& c : cases) {
+        const auto outcome = Calculate(InitialRequest(c.inputs));
+        ExpectResult(outcome.result, Expected(c), c.label);
+        EXPECT_FALSE(outcome.message.has_value()) << c.label;
+    }
+}
+
 TEST(Calculate, RoundsEachLevelBeforeAddingIt) {
     // Exact ties go to the even neighbour; 50 * 1.1^2 is a hair above 60.5
     // once the power is correctly rounded, so it counts as 61.

@@ -1,9 +1,13 @@
+#include "calculator/power/power.h"
 #include "calculator/power/powerapproximation.h"
 #include "calculator/power/powersequence.h"
 #include "calculator/profiles.h"
 #include "referencepower.h"
 
+#include <cmath>
+#include <cstdint>
 #include <gtest/gtest.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,28 @@ TEST(PowerSequence, GivesTheCorrectlyRoundedPowerAtEveryReachableLevel) {
                     }
                 }
             }
+        }
+    }
+}
+
+// Between -1 and 0 a fraction taken as exponent - floor(exponent) = 1 +
+// exponent loses the exponent's lowest bits whenever it has bits below
+// 2^-53: a loop from such a start gets its first level from there. Full
+// 53-bit significands: half of them below -0.5, the others at every scale
+// from there down to 2^-60, where that happens.
+TEST(PowerSequence, AgreesWithPowerForEveryExponentBetweenMinusOneAndZero) {
+    std::mt19937_64 random(141);
+    std::uniform_int_distribution<std::uint64_t> significand(0, (std::uint64_t{1} << 52) - 1);
+    std::uniform_int_distribution<int> scale(-60, -1);
+    for (double base : GrowthFactors()) {
+        PowerSequence sequence(Tables(), Opaque(base));
+        for (int i = 0; i < 2000; ++i) {
+            const double unit = 1.0 + std::ldexp(static_cast<double>(significand(random)), -52);
+            const double exponent = -std::ldexp(unit, i % 2 == 0 ? -1 : scale(random));
+            ASSERT_EQ(sequence.Next(exponent), Power(base, exponent)) << base << " ^ " << exponent;
+            // The next level of a loop from there.
+            ASSERT_EQ(sequence.Next(exponent + 1.0), Power(base, exponent + 1.0))
+                << base << " ^ " << exponent << " + 1";
         }
     }
 }
@@ -99,7 +125,7 @@ TEST(IsNearest, DecidesOnlyWhatTheErrorBoundAllows) {
         {{1.5, 0.0}, 0x1p-50, false},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(IsNearest(c.y, c.relativeError), c.nearest)
+        EXPECT_EQ(IsNearest(c.y, c.relativeError), c.nearest && kDoubleDoubleHolds)
             << c.y.hi << " + " << c.y.lo << " within " << c.relativeError;
     }
 }

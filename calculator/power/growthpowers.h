@@ -32,8 +32,8 @@ public:
 
 private:
     const PowerTables& m_tables;
-    // As many as one calculation's loops use: a magic base and four skill
-    // multipliers.
+    // Enough for the bases of one calculation; a further base takes over a
+    // slot, which costs only its fraction being worked out again.
     std::array<std::optional<PowerSequence>, 5> m_sequences;
 };
 

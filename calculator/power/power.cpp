@@ -46,6 +46,8 @@ bool TryExactPower(double base, double exponent, double& result) {
 // residual e = 1 - q a (q a = ph + pl exactly, 1 - ph exact as ph is within
 // 2u of 1, and the difference with pl off by at most 2u^2), then
 // 1 / a = q (1 + e + e^2 + ...), of which q + RN(q e) keeps all but 8u^2.
+constexpr double kReciprocalError = 9 * 0x1p-106;
+static_assert(2 * 0x1p-106 + 2 * 0x1p-106 + 4 * 0x1p-106 <= kReciprocalError);
 DoubleDouble Reciprocal(double a) {
     const double q = 1.0 / a;
     const DoubleDouble qa = TwoProduct(q, a);
@@ -90,7 +92,9 @@ std::optional<PowerApproximation> ApproximateWholePower(double base, int n) {
     }
     return PowerApproximation{*product, (magnitude + 12) * 0x1p-101};
 }
+static_assert(17 + kReciprocalError / 0x1p-106 <= 26);
 static_assert(26 * 2047 + 17 * 2 * 11 <= 32 * (2047 + 12));
+static_assert((2047 + 12) * 0x1p-101 <= 0x1p-60); // decides
 
 // MPFR works in its own exponent range; narrowing it to a double's for the
 // call lets mpfr_subnormalize round tiny results the way a double would,
@@ -143,6 +147,7 @@ double Power(double base, double exponent) {
     std::optional<PowerApproximation> approximation;
     if (exponent == 3.0) {
         // An exact square times the base once more: within 2^-104.
+        static_assert(1.5 * 0x1p-106 + 4 * 0x1p-159 <= 0x1p-104);
         approximation = {Multiply(TwoProduct(base, base), base), 0x1p-104};
     } else if (exponent == std::floor(exponent) && std::fabs(exponent) < 0x1p11 &&
                std::isfinite(base) && base != 0.0) {

@@ -165,6 +165,7 @@ std::optional<PowerApproximation> ApproximatePower(const WholePowers& powers, do
     // exponent * ln(base): the exact product of the high parts, the low
     // part's share rounded once (|x| * 2^-106), their sum once (|x| * 2^-105)
     // and the logarithm's own error (|x| * 2^-106).
+    static_assert(0x1p-106 + 0x1p-105 + 0x1p-106 <= 0x1p-104);
     const DoubleDouble p = TwoProduct(exponent, powers.log.hi);
     const DoubleDouble x = FastTwoSum(p.hi, p.lo + Rounded(exponent * powers.log.lo));
     if (!(std::fabs(x.hi) <= kLargestArgument)) {

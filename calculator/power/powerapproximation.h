@@ -29,7 +29,8 @@ inline constexpr double kFractionPowerError = 0x1p-95;
 // Whether y.hi is the double nearest to an exact value t that y
 // approximates within relativeError, for |y.hi| inside 2^±900, where the
 // low part holds every bit and the bound holds. A bound above 2^-60 decides
-// nothing.
+// nothing, and so does any bound where double-double arithmetic does not
+// hold.
 //
 // Why: let h = y.hi, l = y.lo (|l| at most half an ulp of h), and let H be
 // half the distance from h to its nearer neighbour (a quarter ulp below a
@@ -43,7 +44,9 @@ inline constexpr double kFractionPowerError = 0x1p-95;
 inline bool IsNearest(DoubleDouble y, double relativeError) {
     const double r = relativeError > 0x1p-100 ? relativeError : 0x1p-100;
     const double e = 1.0 + 0x1p56 * r;
-    return r <= 0x1p-60 && y.hi == y.hi + Rounded(y.lo * e);
+    // Where doubles are evaluated wider, neither sum nor product is rounded
+    // as the proof needs: then nothing is decided.
+    return kDoubleDoubleHolds && r <= 0x1p-60 && y.hi == y.hi + Rounded(y.lo * e);
 }
 
 namespace nearest_proof {
