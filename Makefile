@@ -76,6 +76,7 @@ bench: setup
 	@cmake --preset release -DTALLYVANE_BUILD_BENCHMARKS=ON >/dev/null
 	@cmake --build --preset release
 	@build/release/bench/calculator_bench
+	@build/release/bench/batch_bench
 	@bash bench/startup.sh build/release
 
 # The pictures in docs/ that the README and the AppStream data show.

@@ -1,6 +1,7 @@
 // Calculate against the straightforward implementation of the same steps,
 // on the same requests in one process, and the heap allocations one
 // Calculate makes. Prints a table; the targets are read off its ratios.
+#include "bench/benchrequests.h"
 #include "bench/plaincalculation.h"
 #include "calculator/calculation.h"
 #include "calculator/extremeresults.h"
@@ -44,35 +45,10 @@ namespace {
 using tallyvane::CalculationOutcome;
 using tallyvane::CalculationRequest;
 
-struct Case {
-    std::string name;
-    CalculationRequest request;
-    bool plainFinishes = true;
-};
-
-// Every end at its vocation's limit, from the given starts.
-CalculationRequest Heaviest(std::string_view vocation, const std::string& start,
-                            const std::string& magicStart) {
-    return tallyvane::HeaviestRequest(vocation, false, start, magicStart);
-}
+using Case = tallyvane::BenchRequest;
 
 std::vector<Case> Cases() {
-    std::vector<Case> cases = {{"(a) initial request", tallyvane::InitialRequest()}};
-    const auto& vocations = tallyvane::kVocations;
-    for (const auto v : vocations) {
-        cases.push_back({"(b) heaviest " + std::string(v), Heaviest(v, "10", "0")});
-    }
-    for (const auto v : vocations) {
-        cases.push_back({"(c) heaviest " + std::string(v) + ", starts 10.5 and magic 0.5",
-                         Heaviest(v, "10.5", "0.5")});
-    }
-    for (const char* start : {"-1e6", "-1e15", "-1e300"}) {
-        for (const auto v : vocations) {
-            cases.push_back({"(d) " + std::string(v) + ", every start " + start,
-                             Heaviest(v, start, start), false});
-        }
-    }
-    return cases;
+    return tallyvane::BenchRequests();
 }
 
 using Clock = std::chrono::steady_clock;

@@ -1,0 +1,221 @@
+// tallyvane-cli --batch as a co-process against Calculate in this process,
+// and against one tallyvane-cli process per request, on the desktop bench's
+// mix of requests. The three take turns, so that a busy moment of the
+// machine falls on all alike. Prints the time per request and the ratios.
+#include "bench/benchrequests.h"
+#include "calculator/calculation.h"
+#include "calculator/json/jsonstring.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using tallyvane::CalculationRequest;
+
+std::string Range(const std::string& start, const std::string& end) {
+    return start + ":" + end;
+}
+
+// The request as the options tallyvane-cli takes, name and value by turns.
+std::vector<std::string> Options(const CalculationRequest& r) {
+    return {"vocation",  r.vocation,
+            "promotion", r.promotionNo ? "no" : "yes",
+            "magic",     Range(r.magStart, r.magEnd),
+            "fist",      Range(r.skillStart[0], r.skillEnd[0]),
+            "sword",     Range(r.skillStart[1], r.skillEnd[1]),
+            "shielding", Range(r.skillStart[2], r.skillEnd[2]),
+            "distance",  Range(r.distStart, r.distEnd),
+            "level",     Range(r.expStart, r.expEnd)};
+}
+
+std::string BatchLine(const CalculationRequest& request) {
+    const auto options = Options(request);
+    std::string line = "{";
+    for (std::size_t i = 0; i < options.size(); i += 2) {
+        line += (i == 0 ? "" : ",") + tallyvane::JsonString(options[i]) + ":" +
+                tallyvane::JsonString(options[i + 1]);
+    }
+    return line + "}\n";
+}
+
+void Fail(const char* what) {
+    std::perror(what);
+    std::exit(1);
+}
+
+void WriteAll(int descriptor, const std::string& text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t written = write(descriptor, text.data() + done, text.size() - done);
+        if (written < 0 && errno != EINTR) {
+            Fail("write");
+        }
+        done += written > 0 ? static_cast<std::size_t>(written) : 0;
+    }
+}
+
+class CoProcess {
+public:
+    explicit CoProcess(const char* program) {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0) {
+            Fail("pipe");
+        }
+        m_child = fork();
+        if (m_child == 0) {
+            dup2(in[0], STDIN_FILENO);
+            dup2(out[1], STDOUT_FILENO);
+            for (int fd : {in[0], in[1], out[0], out[1]}) {
+                close(fd);
+            }
+            execl(program, program, "--batch", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(in[0]);
+        close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+    }
+    ~CoProcess() {
+        close(m_in);
+        close(m_out);
+        waitpid(m_child, nullptr, 0);
+    }
+
+    // Sends one request and waits for its answer.
+    const std::string& Ask(const std::string& line) {
+        WriteAll(m_in, line);
+        m_answer.clear();
+        while (true) {
+            const auto end = m_pending.find('\n');
+            if (end != std::string::npos) {
+                m_answer.assign(m_pending, 0, end);
+                m_pending.erase(0, end + 1);
+                return m_answer;
+            }
+            char buffer[4096];
+            const ssize_t count = read(m_out, buffer, sizeof buffer);
+            if (count <= 0) {
+                Fail("read from tallyvane-cli --batch");
+            }
+            m_pending.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+
+private:
+    pid_t m_child = -1;
+    int m_in = -1, m_out = -1;
+    std::string m_pending, m_answer;
+};
+
+// One tallyvane-cli --json process for the request, its output read to the end.
+void RunProcess(const char* program, const std::vector<std::string>& arguments) {
+    int out[2];
+    if (pipe(out) != 0) {
+        Fail("pipe");
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv = {const_cast<char*>(program)};
+        for (const auto& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        execv(program, argv.data());
+        _exit(127);
+    }
+    close(out[1]);
+    char buffer[4096];
+    while (read(out[0], buffer, sizeof buffer) > 0) {
+    }
+    close(out[0]);
+    waitpid(child, nullptr, 0);
+}
+
+template <typename F>
+double NanosecondsPerCall(F&& call, int calls) {
+    const auto begin = Clock::now();
+    for (int i = 0; i < calls; ++i) {
+        call();
+    }
+    return std::chrono::duration<double, std::nano>(Clock::now() - begin).count() / calls;
+}
+
+double Median(std::vector<double> v) {
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main() {
+    const char* program = TALLYVANE_CLI;
+    std::signal(SIGPIPE, SIG_IGN);
+    CoProcess batch(program);
+    const auto cases = tallyvane::BenchRequests();
+
+    double calculateSum = 0.0, batchSum = 0.0, processSum = 0.0;
+    std::printf("%-52s %12s %12s %12s %7s %9s\n", "case", "Calculate", "--batch", "process",
+                "batch/C", "proc/bat");
+    for (const auto& c : cases) {
+        const std::string line = BatchLine(c.request);
+        std::vector<std::string> arguments = {"--json"};
+        for (const auto& option : Options(c.request)) {
+            arguments.push_back(arguments.size() % 2 == 1 ? "--" + option : option);
+        }
+        // The same figures both ways, or the comparison means nothing.
+        const auto outcome = tallyvane::Calculate(c.request);
+        const auto& answer = batch.Ask(line);
+        for (const auto& output : tallyvane::kOutputs) {
+            if (const auto& text = output.text(outcome.result)) {
+                if (answer.find(tallyvane::JsonString(*text)) == std::string::npos) {
+                    std::printf("  (--batch answers %s differently)\n", c.name.c_str());
+                }
+            }
+        }
+
+        auto calculate = [&] {
+            auto result = tallyvane::Calculate(c.request);
+            asm volatile("" : : "g"(&result) : "memory");
+        };
+        auto ask = [&] {
+            batch.Ask(line);
+        };
+        const double probe = NanosecondsPerCall(ask, 10);
+        const int calls = std::clamp(static_cast<int>(2e6 / std::max(probe, 1.0)), 5, 20000);
+        std::vector<double> a, b, p;
+        for (int round = 0; round < 11; ++round) {
+            a.push_back(NanosecondsPerCall(calculate, calls));
+            b.push_back(NanosecondsPerCall(ask, calls));
+            p.push_back(NanosecondsPerCall([&] { RunProcess(program, arguments); }, 3));
+        }
+        const double calculateNs = Median(a), batchNs = Median(b), processNs = Median(p);
+        calculateSum += calculateNs;
+        batchSum += batchNs;
+        processSum += processNs;
+        std::printf("%-52s %9.0f ns %9.0f ns %9.0f ns %7.2f %9.0f\n", c.name.c_str(), calculateNs,
+                    batchNs, processNs, batchNs / calculateNs, processNs / batchNs);
+    }
+    const double n = static_cast<double>(cases.size());
+    std::printf("%-52s %9.0f ns %9.0f ns %9.0f ns %7.2f %9.0f\n", "the mix, per request",
+                calculateSum / n, batchSum / n, processSum / n, batchSum / calculateSum,
+                processSum / batchSum);
+    std::printf("--batch against Calculate alone: %.2fx (target at most 3x)\n",
+                batchSum / calculateSum);
+    std::printf("one process per request against --batch: %.0fx (target at least 300x)\n",
+                processSum / batchSum);
+    return 0;
+}
