@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -92,6 +93,35 @@ public:
         waitpid(m_child, nullptr, 0);
     }
 
+    // Sends count copies of the request from another thread while the
+    // answers are read here, as a bot with many players to answer keeps the
+    // pipe full.
+    void Stream(const std::string& line, int count) {
+        std::thread writer([&] {
+            std::string lines;
+            lines.reserve(line.size() * static_cast<std::size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                lines += line;
+            }
+            WriteAll(m_in, lines);
+        });
+        for (int answered = 0; answered < count;) {
+            const auto end = m_pending.find('\n');
+            if (end != std::string::npos) {
+                m_pending.erase(0, end + 1);
+                ++answered;
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t count = read(m_out, buffer, sizeof buffer);
+            if (count <= 0) {
+                Fail("read from tallyvane-cli --batch");
+            }
+            m_pending.append(buffer, static_cast<std::size_t>(count));
+        }
+        writer.join();
+    }
+
     // Sends one request and waits for its answer.
     const std::string& Ask(const std::string& line) {
         WriteAll(m_in, line);
@@ -167,9 +197,12 @@ int main() {
     CoProcess batch(program);
     const auto cases = tallyvane::BenchRequests();
 
-    double calculateSum = 0.0, batchSum = 0.0, processSum = 0.0;
-    std::printf("%-52s %12s %12s %12s %7s %9s\n", "case", "Calculate", "--batch", "process",
-                "batch/C", "proc/bat");
+    double calculateSum = 0.0, batchSum = 0.0, roundTripSum = 0.0, processSum = 0.0;
+    std::printf("Per request; --batch with the pipe kept full, round trip with one request\n"
+                "at a time (the pipe's wake-ups included), process: one tallyvane-cli --json\n"
+                "per request.\n");
+    std::printf("%-50s %10s %10s %10s %11s %7s %8s\n", "case", "Calculate", "--batch", "round trip",
+                "process", "batch/C", "proc/bat");
     for (const auto& c : cases) {
         const std::string line = BatchLine(c.request);
         std::vector<std::string> arguments = {"--json"};
@@ -194,28 +227,38 @@ int main() {
         auto ask = [&] {
             batch.Ask(line);
         };
-        const double probe = NanosecondsPerCall(ask, 10);
-        const int calls = std::clamp(static_cast<int>(2e6 / std::max(probe, 1.0)), 5, 20000);
-        std::vector<double> a, b, p;
+        const double probe = NanosecondsPerCall(calculate, 10);
+        const int calls = std::clamp(static_cast<int>(2e6 / std::max(probe, 1.0)), 20, 2000);
+        std::vector<double> a, b, t, p;
         for (int round = 0; round < 11; ++round) {
             a.push_back(NanosecondsPerCall(calculate, calls));
-            b.push_back(NanosecondsPerCall(ask, calls));
+            const auto begin = Clock::now();
+            batch.Stream(line, calls);
+            b.push_back(std::chrono::duration<double, std::nano>(Clock::now() - begin).count() /
+                        calls);
+            t.push_back(NanosecondsPerCall(ask, 20));
             p.push_back(NanosecondsPerCall([&] { RunProcess(program, arguments); }, 3));
         }
-        const double calculateNs = Median(a), batchNs = Median(b), processNs = Median(p);
+        const double calculateNs = Median(a), batchNs = Median(b), roundTripNs = Median(t),
+                     processNs = Median(p);
         calculateSum += calculateNs;
         batchSum += batchNs;
+        roundTripSum += roundTripNs;
         processSum += processNs;
-        std::printf("%-52s %9.0f ns %9.0f ns %9.0f ns %7.2f %9.0f\n", c.name.c_str(), calculateNs,
-                    batchNs, processNs, batchNs / calculateNs, processNs / batchNs);
+        std::printf("%-50s %7.0f ns %7.0f ns %7.0f ns %8.0f ns %7.2f %8.0f\n", c.name.c_str(),
+                    calculateNs, batchNs, roundTripNs, processNs, batchNs / calculateNs,
+                    processNs / batchNs);
     }
     const double n = static_cast<double>(cases.size());
-    std::printf("%-52s %9.0f ns %9.0f ns %9.0f ns %7.2f %9.0f\n", "the mix, per request",
-                calculateSum / n, batchSum / n, processSum / n, batchSum / calculateSum,
-                processSum / batchSum);
+    std::printf("%-50s %7.0f ns %7.0f ns %7.0f ns %8.0f ns %7.2f %8.0f\n", "the mix",
+                calculateSum / n, batchSum / n, roundTripSum / n, processSum / n,
+                batchSum / calculateSum, processSum / batchSum);
     std::printf("--batch against Calculate alone: %.2fx (target at most 3x)\n",
                 batchSum / calculateSum);
     std::printf("one process per request against --batch: %.0fx (target at least 300x)\n",
                 processSum / batchSum);
+    std::printf("one request at a time: --batch round trip against Calculate %.2fx, one\n"
+                "process per request against the round trip %.0fx\n",
+                roundTripSum / calculateSum, processSum / roundTripSum);
     return 0;
 }

@@ -159,8 +159,8 @@ int WriteError(std::ostream& out, std::ostream& err) {
     return kExitIoError;
 }
 
-// One JSON answer a line, each flushed at once, so that a program feeding
-// the lines can read every answer before it sends the next request.
+// One JSON answer a line, so that a program feeding the lines can read
+// every answer before it sends the next request.
 int RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
     std::streambuf& input = *in.rdbuf();
     std::string line;
@@ -200,12 +200,18 @@ int RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
             out << AnswerJson(line, number);
         }
         out << '\n';
-        if (!Delivered(out)) {
+        // Flushed before the program could wait for more input: the writer
+        // of the requests always has every answer to what it sent, and
+        // requests that came in together cost one write, not one each.
+        if (input.in_avail() <= 0 && !Delivered(out)) {
             return WriteError(out, err);
         }
         if (ended) {
             break;
         }
+    }
+    if (!Delivered(out)) {
+        return WriteError(out, err);
     }
     if (const auto* buffer = dynamic_cast<const FileStreamBuffer*>(in.rdbuf());
         buffer && buffer->error() != 0) {
