@@ -463,11 +463,16 @@ TEST(Batch, AnswersEveryLineAndGoesOnAfterABadOne) {
     }
 }
 
-TEST(Batch, EchoesNumberIdsAsTheyCame) {
-    // An id of any precision comes back digit for digit.
-    const auto run = RunCli({"--batch"}, "{\"id\":12345678901234567890123}\n");
-    EXPECT_TRUE(run.out.starts_with("{\"id\":12345678901234567890123,\"status\":\"ok\","))
-        << run.out;
+TEST(Batch, EchoesIdsThatEveryReaderTakesBack) {
+    const auto run = RunCli({"--batch"}, "{\"id\":-123456789012345678}\n{\"id\":1e999}\n"
+                                         "{\"id\":1234567890123456789}\n{\"id\":1.5}\n");
+    const auto answers = AnswerLines(run.out);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_TRUE(run.out.starts_with("{\"id\":-123456789012345678,\"status\":\"ok\",")) << run.out;
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_FALSE(answers[i].contains("id")) << answers[i];
+        EXPECT_EQ(answers[i]["message"]["code"], "usage") << answers[i];
+    }
 }
 
 TEST(AnswerJson, AnswersOneRequestAsTheWebEditionAsks) {

@@ -68,6 +68,17 @@ void AppendMessageStart(std::string& json, std::string_view code, std::string_vi
     json += style == MessageStyle::Warning ? "\"Warning\"" : "\"Plain\"";
 }
 
+// An id every JSON reader can take back as it was sent: no fraction, no
+// exponent, within 64 bits.
+bool IsPlainInteger(const JsonMember& member) {
+    if (member.type != JsonType::Number) {
+        return false;
+    }
+    const std::string_view digits = std::string_view(member.value).substr(member.value[0] == '-');
+    return digits.size() <= 18 &&
+           std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 RequestError Refusal(std::string text, std::string field = {}) {
     return {std::move(text), std::move(field)};
 }
@@ -85,10 +96,10 @@ JsonRequest RequestFromJson(std::string_view json) {
         }
         if (member.type == JsonType::String) {
             parsed.id = JsonString(member.value);
-        } else if (member.type == JsonType::Number) {
+        } else if (IsPlainInteger(member)) {
             parsed.id = member.value;
         } else {
-            parsed.error = Refusal("id takes a string or a number");
+            parsed.error = Refusal("id takes a string or an integer of at most 18 digits");
             return parsed;
         }
         break;

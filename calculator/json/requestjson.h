@@ -20,8 +20,8 @@ struct RequestError {
 // A request read from one JSON object whose keys are tallyvane-cli's option
 // names without the dashes, each with a string value as on the command line:
 // {"vocation":"Knight","promotion":"no","fist":"10:80"}. Keys left out keep
-// the calculator window's initial values. "id", a string or a number, is
-// echoed in the answer.
+// the calculator window's initial values. "id", a string or an integer of
+// at most 18 digits, is echoed in the answer.
 struct JsonRequest {
     CalculationRequest request;
     std::string id; // the id as JSON text, ready to be echoed; empty when none
