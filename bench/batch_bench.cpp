@@ -105,12 +105,18 @@ public:
             }
             WriteAll(m_in, lines);
         });
+        // Answers are counted where they end and the buffer is cut once a
+        // read, so that reading them costs this side no more than a scan.
         for (int answered = 0; answered < count;) {
-            const auto end = m_pending.find('\n');
-            if (end != std::string::npos) {
-                m_pending.erase(0, end + 1);
+            std::size_t from = 0;
+            for (auto end = m_pending.find('\n'); end != std::string::npos && answered < count;
+                 end = m_pending.find('\n', from)) {
+                from = end + 1;
                 ++answered;
-                continue;
+            }
+            m_pending.erase(0, from);
+            if (answered == count) {
+                break;
             }
             char buffer[65536];
             const ssize_t count = read(m_out, buffer, sizeof buffer);

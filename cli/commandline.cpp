@@ -8,6 +8,8 @@
 #include "filestreambuffer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
 
 namespace tallyvane {
@@ -161,32 +163,69 @@ int WriteError(std::ostream& out, std::ostream& err) {
 
 // One JSON answer a line, so that a program feeding the lines can read
 // every answer before it sends the next request.
+// Lines of a stream, each cut to kMaxBatchLine bytes, read a buffered chunk at
+// a time: only what has arrived is taken, so a co-process is answered as soon
+// as its line is in, and a long run of requests is scanned, not copied byte
+// by byte.
+class BatchLines {
+public:
+    explicit BatchLines(std::streambuf& input) : m_input(input) {}
+
+    // The next line without its newline, and whether bytes beyond the limit
+    // were dropped from it. False at the end of the input, with nothing read.
+    bool Next(std::string& line, bool& tooLong) {
+        line.clear();
+        tooLong = false;
+        bool any = false;
+        while (true) {
+            if (m_begin == m_end && !Refill()) {
+                return any;
+            }
+            any = true;
+            const char* start = m_chunk.data() + m_begin;
+            const std::size_t available = m_end - m_begin;
+            const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
+            const std::size_t length =
+                newline ? static_cast<std::size_t>(newline - start) : available;
+            const std::size_t room = kMaxBatchLine - line.size();
+            line.append(start, std::min(length, room));
+            tooLong = tooLong || length > room;
+            m_begin += length;
+            if (newline) {
+                ++m_begin;
+                return true;
+            }
+        }
+    }
+
+    // Whether more input is at hand without waiting for it.
+    bool Buffered() const { return m_begin < m_end || m_input.in_avail() > 0; }
+
+private:
+    // Waits for input only when none is buffered, then takes all there is.
+    bool Refill() {
+        if (m_input.sgetc() == std::streambuf::traits_type::eof()) {
+            return false;
+        }
+        const auto buffered = std::max<std::streamsize>(m_input.in_avail(), 1);
+        const auto wanted = std::min<std::streamsize>(buffered, m_chunk.size());
+        m_begin = 0;
+        m_end = static_cast<std::size_t>(m_input.sgetn(m_chunk.data(), wanted));
+        return m_end > 0;
+    }
+
+    std::streambuf& m_input;
+    std::array<char, 65536> m_chunk{};
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+};
+
 int RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
-    std::streambuf& input = *in.rdbuf();
+    BatchLines lines(*in.rdbuf());
     std::string line;
     line.reserve(1024);
-    for (std::size_t number = 1;; ++number) {
-        line.clear();
-        bool tooLong = false;
-        bool ended = false;
-        while (true) {
-            const auto c = input.sbumpc();
-            if (c == std::streambuf::traits_type::eof()) {
-                ended = true;
-                break;
-            }
-            if (c == '\n') {
-                break;
-            }
-            if (line.size() < kMaxBatchLine) {
-                line += static_cast<char>(c);
-            } else {
-                tooLong = true;
-            }
-        }
-        if (ended && line.empty() && !tooLong) {
-            break;
-        }
+    bool tooLong = false;
+    for (std::size_t number = 1; lines.Next(line, tooLong); ++number) {
         const bool blank = std::all_of(line.begin(), line.end(),
                                        [](char c) { return c == ' ' || c == '\t' || c == '\r'; });
         if (blank && !tooLong) {
@@ -203,11 +242,8 @@ int RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
         // Flushed before the program could wait for more input: the writer
         // of the requests always has every answer to what it sent, and
         // requests that came in together cost one write, not one each.
-        if (input.in_avail() <= 0 && !Delivered(out)) {
+        if (!lines.Buffered() && !Delivered(out)) {
             return WriteError(out, err);
-        }
-        if (ended) {
-            break;
         }
     }
     if (!Delivered(out)) {

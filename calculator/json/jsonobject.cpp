@@ -11,6 +11,13 @@ struct SyntaxError {
     std::string what;
 };
 
+// A byte a string holds as it is: printable ASCII but the quote and the
+// backslash.
+bool IsPlainStringByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 0x20 && byte < 0x80 && c != '"' && c != '\\';
+}
+
 class Reader {
 public:
     explicit Reader(std::string_view text) : m_text(text) {}
@@ -57,6 +64,16 @@ public:
             if (c == '\\') {
                 ++m_position;
                 Escape(decoded);
+                continue;
+            }
+            if (c < 0x80) {
+                // A run of plain ASCII is taken at once.
+                std::size_t end = m_position + 1;
+                while (end < m_text.size() && IsPlainStringByte(m_text[end])) {
+                    ++end;
+                }
+                decoded.append(m_text.substr(m_position, end - m_position));
+                m_position = end;
                 continue;
             }
             const std::size_t length = Utf8SequenceLength(m_text, m_position);
