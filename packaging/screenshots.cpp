@@ -5,9 +5,9 @@
 //
 //   screenshots FOLDER
 #include "windows/aboutform.h"
+#include "windows/layoutfactor.h"
 #include "windows/mainform.h"
 #include "windows/splashscreen.h"
-#include "windows/windowlayout.h"
 
 #include <QApplication>
 #include <QDir>

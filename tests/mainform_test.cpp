@@ -2,8 +2,8 @@
 #include "fields.h"
 #include "messageboxrecorder.h"
 #include "windows/aboutform.h"
+#include "windows/layoutfactor.h"
 #include "windows/mainform.h"
-#include "windows/windowlayout.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "messageboxrecorder.h"
 #include "windows/aboutform.h"
+#include "windows/layoutfactor.h"
 #include "windows/mainform.h"
 #include "windows/splashscreen.h"
-#include "windows/windowlayout.h"
 
 #include <QApplication>
 #include <QComboBox>

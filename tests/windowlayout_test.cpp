@@ -1,17 +1,26 @@
 #include "calculator/extremeresults.h"
 #include "fields.h"
+#include "ui_aboutform.h"
+#include "ui_mainform.h"
+#include "ui_splashscreen.h"
 #include "windows/aboutform.h"
+#include "windows/layoutfactor.h"
+#include "windows/layouttable.h"
 #include "windows/mainform.h"
 #include "windows/splashscreen.h"
-#include "windows/windowlayout.h"
+#include "windows/windowfonts.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace tallyvane {
 
@@ -50,6 +59,55 @@ private:
                                     .arg(fit.advance)
                                     .arg(fit.room)));
         }
+    }
+
+    // The factor worked out the long way: the window's form set up afresh at
+    // its own size, with the fonts and texts the real window shows, and each
+    // output box given every figure ExtremeResults has for it.
+    template <typename Form>
+    static double FactorNeededByForm(const QWidget* real) {
+        QWidget window;
+        Form ui;
+        ui.setupUi(&window);
+        ApplyWindowFonts(&window);
+        for (auto* control : window.findChildren<QWidget*>()) {
+            const auto* shown = real->findChild<const QWidget*>(control->objectName());
+            if (control->objectName().isEmpty() || !shown) {
+                continue;
+            }
+            QFont font = shown->font();
+            font.setResolveMask(QFont::AllPropertiesResolved);
+            control->setFont(font);
+            if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+                frame->setTitle(qobject_cast<const QGroupBox*>(shown)->title());
+            } else if (auto* label = qobject_cast<QLabel*>(control)) {
+                label->setText(qobject_cast<const QLabel*>(shown)->text());
+            } else if (auto* list = qobject_cast<QComboBox*>(control)) {
+                const auto* items = qobject_cast<const QComboBox*>(shown);
+                list->clear();
+                for (int i = 0; i < items->count(); ++i) {
+                    list->addItem(items->itemText(i));
+                }
+            }
+        }
+        double needed = 1.0;
+        auto need = [&needed](const QWidget* form) {
+            for (const auto& fit : TextFits(form)) {
+                const double width = fit.control->width();
+                needed = std::max(needed, (fit.advance + width - fit.room) / width);
+            }
+        };
+        need(&window);
+        for (const auto& result : ExtremeResults()) {
+            for (const auto& name : kOutputNames) {
+                auto* box = window.findChild<QLineEdit*>(QString::fromStdString(ObjectName(name)));
+                if (const auto& text = Output(result, name); text && box) {
+                    box->setText(QString::fromStdString(*text));
+                }
+            }
+            need(&window);
+        }
+        return needed;
     }
 
 private slots:
@@ -112,6 +170,35 @@ private slots:
         QCOMPARE(vocation->geometry(), QRect(scaled(480), scaled(240), scaled(1335), scaled(315)));
         const auto* brukan = About()->findChild<QWidget*>("LinkBrukan");
         QCOMPARE(brukan->geometry(), QRect(scaled(120), scaled(600), scaled(1455), scaled(255)));
+    }
+
+    void theFactorIsTheOneTheFormsNeed_data() { faces_data(); }
+
+    void theFactorIsTheOneTheFormsNeed() {
+        QFETCH(QString, face);
+        UseFace(face);
+        const double needed = std::max({FactorNeededByForm<Ui::SplashScreen>(m_splash.get()),
+                                        FactorNeededByForm<Ui::Mainform>(Calculator()),
+                                        FactorNeededByForm<Ui::Aboutform>(About())});
+        QCOMPARE(LayoutFactor(), std::ceil(needed * 60 - 1e-9) / 60);
+    }
+
+    // The table the build writes, against what the calculator gives now.
+    void theExtremeFiguresAreThoseOfTheCalculator() {
+        std::set<std::tuple<std::size_t, std::string, std::string>> expected;
+        for (const auto& result : ExtremeResults()) {
+            for (std::size_t i = 0; i < kOutputs.size(); ++i) {
+                if (const auto& text = kOutputs[i].text(result)) {
+                    expected.emplace(i, ObjectName(std::string(kOutputs[i].control)), *text);
+                }
+            }
+        }
+        std::set<std::tuple<std::size_t, std::string, std::string>> table;
+        for (const auto& figure : kExtremeFigures) {
+            table.emplace(figure.output, figure.box, figure.text);
+        }
+        QVERIFY(!table.empty());
+        QVERIFY(table == expected);
     }
 
     void picturesAreDrawnForTheScreen() {

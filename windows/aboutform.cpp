@@ -1,6 +1,6 @@
 #include "aboutform.h"
 
-#include "calculator/version.h"
+#include "abouttext.h"
 #include "links.h"
 #include "ui_aboutform.h"
 #include "windowsetup.h"
@@ -10,7 +10,7 @@ namespace tallyvane {
 Aboutform::Aboutform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::Aboutform>()) {
     SetUpWindow(this, *m_ui, {10740, 3030});
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    ShowTexts(*m_ui);
+    ShowTexts();
 
     const std::pair<LinkLabel*, QUrl> links[] = {
         {m_ui->LinkBrukan, CharacterPage(QStringLiteral("Brukan Ashmantle"))},
@@ -30,14 +30,20 @@ Aboutform::Aboutform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<U
 
 Aboutform::~Aboutform() = default;
 
-void Aboutform::ShowTexts(Ui::Aboutform& ui) {
-    const auto title = QString::fromUtf8(kProductTitle.data(), kProductTitle.size());
-    ui.Frame1->setTitle(QStringLiteral("About ") + title);
-    ui.Label1->setText(title + QStringLiteral(" is based on formulas by: "));
-    ui.LinkDownload->setText(DownloadPage().toString());
-    QFont bold = ui.LinkDownload->font();
-    bold.setBold(true);
-    ui.LinkDownload->setFont(bold);
+void Aboutform::ShowTexts() {
+    for (const auto& shown : AboutTexts()) {
+        auto* control = findChild<QWidget*>(QString::fromLatin1(shown.control));
+        if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+            frame->setTitle(shown.text);
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            label->setText(shown.text);
+        }
+        if (shown.bold) {
+            QFont bold = control->font();
+            bold.setBold(true);
+            control->setFont(bold);
+        }
+    }
 }
 
 } // namespace tallyvane

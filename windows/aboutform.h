@@ -17,11 +17,9 @@ public:
     explicit Aboutform(QWidget* parent = nullptr);
     ~Aboutform() override;
 
-    // The texts that name the program, and the download link's caption: the
-    // address itself, in bold.
-    static void ShowTexts(Ui::Aboutform& ui);
-
 private:
+    void ShowTexts();
+
     std::unique_ptr<Ui::Aboutform> m_ui;
 };
 

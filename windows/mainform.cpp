@@ -32,7 +32,7 @@ Mainform::Mainform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
     m_skillStart = {m_ui->SkillStart_0, m_ui->SkillStart_1, m_ui->SkillStart_2};
     m_skillEnd = {m_ui->SkillEnd_0, m_ui->SkillEnd_1, m_ui->SkillEnd_2};
     for (std::size_t i = 0; i < kOutputs.size(); ++i) {
-        m_outputBoxes[i] = OutputBox(this, kOutputs[i]);
+        m_outputBoxes[i] = OutputBox(kOutputs[i]);
     }
     SetPicture(m_ui->Image1, ":/magic-level.svg");
     SetPicture(m_ui->Image4, ":/fist-fighting.svg");
@@ -49,14 +49,10 @@ Mainform::Mainform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui:
 
 Mainform::~Mainform() = default;
 
-void Mainform::FillVocations(QComboBox* list) {
-    for (const auto vocation : kVocations) {
-        list->addItem(QString::fromUtf8(vocation.data(), vocation.size()));
-    }
-}
-
 void Mainform::Load() {
-    FillVocations(m_ui->cboVocation);
+    for (const auto vocation : kVocations) {
+        m_ui->cboVocation->addItem(QString::fromUtf8(vocation.data(), vocation.size()));
+    }
     m_ui->cboVocation->setCurrentIndex(0);
     // Key preview: every control shows its keys to this window first.
     for (auto* control : findChildren<QWidget*>()) {
@@ -94,11 +90,11 @@ CalculationRequest Mainform::Request() const {
     return request;
 }
 
-QLineEdit* Mainform::OutputBox(const QWidget* form, const OutputInfo& output) {
+QLineEdit* Mainform::OutputBox(const OutputInfo& output) const {
     // "SkillDuration(1)" is the control SkillDuration_1 of the form.
     QString name = QString::fromUtf8(output.control.data(), output.control.size());
     name.replace(QLatin1Char('('), QLatin1Char('_')).remove(QLatin1Char(')'));
-    return form->findChild<QLineEdit*>(name);
+    return findChild<QLineEdit*>(name);
 }
 
 void Mainform::ShowOutcome(const CalculationOutcome& outcome) {

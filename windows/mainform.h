@@ -6,7 +6,6 @@
 #include <array>
 #include <memory>
 
-class QComboBox;
 class QLineEdit;
 
 namespace Ui {
@@ -29,16 +28,13 @@ public:
     // The About window, once it has been opened.
     Aboutform* About() const { return m_about.get(); }
 
-    // The vocations, in the list's order.
-    static void FillVocations(QComboBox* list);
-    // The box of the form that shows the output.
-    static QLineEdit* OutputBox(const QWidget* form, const OutputInfo& output);
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Load();
+    // The box of the form that shows the output.
+    QLineEdit* OutputBox(const OutputInfo& output) const;
     CalculationRequest Request() const;
     void ShowOutcome(const CalculationOutcome& outcome);
     void ShowAbout();

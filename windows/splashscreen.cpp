@@ -1,8 +1,8 @@
 #include "splashscreen.h"
 
+#include "layoutfactor.h"
 #include "mainform.h"
 #include "ui_splashscreen.h"
-#include "windowlayout.h"
 #include "windowsetup.h"
 
 #include <QCoreApplication>

@@ -1,14 +1,5 @@
 #include "windowlayout.h"
 
-#include "aboutform.h"
-#include "calculator/extremeresults.h"
-#include "mainform.h"
-#include "ui_aboutform.h"
-#include "ui_mainform.h"
-#include "ui_splashscreen.h"
-#include "windowfonts.h"
-
-#include <QApplication>
 #include <QComboBox>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -21,7 +12,6 @@
 #include <QStyleOption>
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 namespace tallyvane {
 namespace {
@@ -85,91 +75,22 @@ TextFit Fit(const QWidget* control, const QString& text, double room) {
     return {control, text, Advance(control, control->font(), text), room};
 }
 
-// The layout's factor for the fonts of these windows: each control's
-// chrome (what it keeps around its text) stays as it is while its width
-// grows, so it needs (advance + chrome) / width.
-double FactorNeeded(const QWidget* window) {
-    double factor = 1.0;
-    for (const auto& fit : TextFits(window)) {
-        const double width = fit.control->width();
-        const double chrome = width - fit.room;
-        factor = std::max(factor, (fit.advance + chrome) / width);
-    }
-    return factor;
-}
-
-// What a window's form needs, set up on a stand-in window with the
-// windows' fonts and given what its window adds at run time.
-template <typename Form, typename Complete>
-double FormFactor(Complete&& complete) {
-    QWidget window;
-    Form ui;
-    ui.setupUi(&window);
-    ApplyWindowFonts(&window);
-    complete(ui);
-    return FactorNeeded(&window);
-}
-
-// The calculator's list entries, and in each output box the widest figure
-// the box can be given.
-void ShowWidestFigures(Ui::Mainform& ui) {
-    Mainform::FillVocations(ui.cboVocation);
-    // The boxes share one font, so one set of metrics measures them all.
-    const QFontMetricsF metrics(ui.MagMana->font(), ui.MagMana);
-    std::map<QLineEdit*, std::pair<double, QString>> widest;
-    for (const auto& result : ExtremeResults()) {
-        for (const auto& output : kOutputs) {
-            QLineEdit* box = Mainform::OutputBox(ui.MagMana->window(), output);
-            if (const auto& text = output.text(result)) {
-                const QString shown = QString::fromStdString(*text);
-                const double advance = metrics.horizontalAdvance(shown);
-                auto& [widestAdvance, widestText] = widest[box];
-                if (advance > widestAdvance) {
-                    widestAdvance = advance;
-                    widestText = shown;
-                }
-            }
-        }
-    }
-    // The initial texts ("minimum") stay where they are wider.
-    for (const auto& [box, shown] : widest) {
-        if (shown.first > metrics.horizontalAdvance(box->text())) {
-            box->setText(shown.second);
-        }
-    }
-}
-
 int Rounded(double pixels) {
     return static_cast<int>(std::lround(pixels));
 }
 
 } // namespace
 
-double LayoutFactor() {
-    static QString fontKey;
-    static double factor = 0.0;
-    const QString key = QApplication::font().key();
-    if (factor == 0.0 || key != fontKey) {
-        const double needed = std::max({FormFactor<Ui::Mainform>(ShowWidestFigures),
-                                        FormFactor<Ui::Aboutform>(Aboutform::ShowTexts),
-                                        FormFactor<Ui::SplashScreen>([](Ui::SplashScreen&) {})});
-        constexpr double kSteps = 60.0;
-        factor = std::ceil(needed * kSteps - 1e-9) / kSteps;
-        fontKey = key;
-    }
-    return factor;
+int Scaled(int twips, double factor) {
+    return Rounded(twips / 15.0 * factor);
 }
 
-int Scaled(int twips) {
-    return Rounded(twips / 15.0 * LayoutFactor());
+QRect Scaled(const QRect& twips, double factor) {
+    return {Scaled(twips.x(), factor), Scaled(twips.y(), factor), Scaled(twips.width(), factor),
+            Scaled(twips.height(), factor)};
 }
 
-QRect Scaled(const QRect& twips) {
-    return {Scaled(twips.x()), Scaled(twips.y()), Scaled(twips.width()), Scaled(twips.height())};
-}
-
-void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition) {
-    const double factor = LayoutFactor();
+void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition, double factor) {
     const QSize form = window->size();
     // The form's controls are the named ones; a control's own parts are not.
     for (auto* control : window->findChildren<QWidget*>()) {
@@ -182,7 +103,7 @@ void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition) {
     }
     const QSize size(Rounded(form.width() * factor), Rounded(form.height() * factor));
     window->setFixedSize(size);
-    QPoint position(Scaled(twipPosition.x()), Scaled(twipPosition.y()));
+    QPoint position(Scaled(twipPosition.x(), factor), Scaled(twipPosition.y(), factor));
     if (const QScreen* screen = window->screen()) {
         // The position is the frame's, whose size the window manager tells
         // only once the window is up: allow for a title bar and borders.
@@ -196,40 +117,51 @@ void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition) {
     window->move(position);
 }
 
+std::optional<TextFit> TextFitOf(const QWidget* control) {
+    if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
+        const double advance = Advance(frame, frame->font(), frame->title());
+        return TextFit{frame, frame->title(), advance, GroupBoxRoom(frame, advance)};
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        if (label->text().isEmpty()) {
+            return std::nullopt;
+        }
+        return Fit(label, label->text(), label->contentsRect().width() - 2 * label->margin());
+    }
+    if (const auto* option = qobject_cast<const QRadioButton*>(control)) {
+        return Fit(option, option->text(), ButtonRoom(option, QStyle::SE_RadioButtonContents));
+    }
+    if (const auto* button = qobject_cast<const QPushButton*>(control)) {
+        return Fit(button, button->text(), ButtonRoom(button, QStyle::SE_PushButtonContents));
+    }
+    if (const auto* list = qobject_cast<const QComboBox*>(control)) {
+        TextFit widest{list, {}, -1.0, ComboBoxRoom(list)};
+        for (int i = 0; i < list->count(); ++i) {
+            const double advance = Advance(list, list->font(), list->itemText(i));
+            if (advance > widest.advance) {
+                widest.text = list->itemText(i);
+                widest.advance = advance;
+            }
+        }
+        if (widest.advance < 0.0) {
+            return std::nullopt;
+        }
+        return widest;
+    }
+    if (const auto* box = qobject_cast<const QLineEdit*>(control)) {
+        return Fit(box, box->text(), LineEditRoom(box));
+    }
+    return std::nullopt;
+}
+
 std::vector<TextFit> TextFits(const QWidget* window) {
     std::vector<TextFit> fits;
     for (const auto* control : window->findChildren<const QWidget*>()) {
         if (control->objectName().isEmpty()) {
             continue;
         }
-        if (const auto* frame = qobject_cast<const QGroupBox*>(control)) {
-            const double advance = Advance(frame, frame->font(), frame->title());
-            fits.push_back({frame, frame->title(), advance, GroupBoxRoom(frame, advance)});
-        } else if (const auto* label = qobject_cast<const QLabel*>(control)) {
-            if (!label->text().isEmpty()) {
-                fits.push_back(
-                    Fit(label, label->text(), label->contentsRect().width() - 2 * label->margin()));
-            }
-        } else if (const auto* option = qobject_cast<const QRadioButton*>(control)) {
-            fits.push_back(
-                Fit(option, option->text(), ButtonRoom(option, QStyle::SE_RadioButtonContents)));
-        } else if (const auto* button = qobject_cast<const QPushButton*>(control)) {
-            fits.push_back(
-                Fit(button, button->text(), ButtonRoom(button, QStyle::SE_PushButtonContents)));
-        } else if (const auto* list = qobject_cast<const QComboBox*>(control)) {
-            TextFit widest{list, {}, -1.0, ComboBoxRoom(list)};
-            for (int i = 0; i < list->count(); ++i) {
-                const double advance = Advance(list, list->font(), list->itemText(i));
-                if (advance > widest.advance) {
-                    widest.text = list->itemText(i);
-                    widest.advance = advance;
-                }
-            }
-            if (widest.advance >= 0.0) {
-                fits.push_back(widest);
-            }
-        } else if (const auto* box = qobject_cast<const QLineEdit*>(control)) {
-            fits.push_back(Fit(box, box->text(), LineEditRoom(box)));
+        if (auto fit = TextFitOf(control)) {
+            fits.push_back(std::move(*fit));
         }
     }
     return fits;

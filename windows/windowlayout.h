@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class QPoint;
@@ -9,25 +10,20 @@ class QWidget;
 
 namespace tallyvane {
 
-// The forms are laid out in device-independent pixels of the screen they
-// were drawn for (15 twips each), whose 8 pt dialog face was narrower than
-// today's. So the whole layout grows by one factor: the smallest, in steps
-// of 1/60, at which every caption and the widest figure each box can show
-// fit in full with the fonts in use. One factor serves all three windows,
-// so that they look alike; Qt's high-DPI scaling applies on top. Worked out
-// once for each application font.
-double LayoutFactor();
+// Forms laid out in device-independent pixels of a screen of 15 twips to
+// the pixel, grown by a factor; Qt's high-DPI scaling applies on top. This
+// knows no window: the factor comes from the caller.
 
-// Twips at the layout's factor, in device-independent pixels, each length
+// Twips grown by the factor, in device-independent pixels, each length
 // rounded to the nearest pixel.
-int Scaled(int twips);
-QRect Scaled(const QRect& twips);
+int Scaled(int twips, double factor);
+QRect Scaled(const QRect& twips, double factor);
 
 // Grows the window and every control of it from the size and place its
-// form gives them to those grown by the layout's factor, and moves the
-// window to its screen position in twips, just far enough to stay on the
-// screen. Once, right after the form is set up.
-void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition);
+// form gives them by the factor, and moves the window to its screen
+// position in twips, just far enough to stay on the screen. Once, right
+// after the form is set up.
+void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition, double factor);
 
 // A caption or figure as it sits in its control now: how wide it is drawn
 // and how much room the control gives it, in device-independent pixels.
@@ -38,8 +34,12 @@ struct TextFit {
     double room = 0.0;
 };
 
-// The widest text each control of the window shows: labels, option buttons,
-// frame titles, push buttons, the entries of a list and the text of a box.
+// The widest text the control shows, if it is one of those that show one:
+// a label, option button, frame title, push button, the entries of a list
+// or the text of a box.
+std::optional<TextFit> TextFitOf(const QWidget* control);
+
+// TextFitOf every named control of the window.
 std::vector<TextFit> TextFits(const QWidget* window);
 
 } // namespace tallyvane

@@ -1,8 +1,8 @@
 #include "windowsetup.h"
 
 #include "calculator/version.h"
+#include "layoutfactor.h"
 #include "windowfonts.h"
-#include "windowlayout.h"
 
 #include <QIcon>
 #include <QPoint>
@@ -16,7 +16,7 @@ void FinishWindowSetUp(QWidget* window, const QPoint& twipPosition, WindowIcon i
         ShowProgramIcon(window);
     }
     ApplyWindowFonts(window);
-    ApplyWindowLayout(window, twipPosition);
+    ApplyWindowLayout(window, twipPosition, LayoutFactor());
 }
 
 void ShowProgramIcon(QWidget* window) {
