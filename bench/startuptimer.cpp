@@ -5,9 +5,13 @@
 // the first drawing inside it (through the Damage extension). Programs are
 // run alternately, so that a busy machine slows all of them alike.
 //
-//   startuptimer RUNS NAME=PROGRAM [NAME=PROGRAM ...]
+//   startuptimer [--target=NAME:RATIO ...] ROUNDS NAME=PROGRAM [NAME=PROGRAM ...]
 //
-// The first program is the one measured; every other is compared with it.
+// The first program is the one measured; every other is compared with it,
+// round by round: the figures are the medians of the per-round ratios, set
+// against RATIO where a target names the program. A program that marks its
+// start steps (bench/markedstartup.cpp) writes them to the file that
+// STARTUP_MARKS names; their medians are printed step by step.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
@@ -15,7 +19,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <map>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
@@ -26,10 +32,16 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+struct Mark {
+    std::string step;
+    double milliseconds = 0; // from the start of the process
+};
+
 struct Sample {
     double mappedMilliseconds = 0; // the window is on the screen, maybe still blank
     double milliseconds = 0;       // its first picture has been drawn
     long residentKiB = 0;
+    std::vector<Mark> marks;
 };
 
 struct Program {
@@ -37,6 +49,20 @@ struct Program {
     std::string path;
     std::vector<Sample> samples;
 };
+
+// The marks a program wrote, as times from start.
+std::vector<Mark> ReadMarks(const std::string& path, Clock::time_point start) {
+    std::vector<Mark> marks;
+    std::ifstream file(path);
+    long long nanoseconds = 0;
+    std::string step;
+    const auto origin =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(start.time_since_epoch());
+    while (file >> nanoseconds && std::getline(file >> std::ws, step)) {
+        marks.push_back({step, static_cast<double>(nanoseconds - origin.count()) / 1e6});
+    }
+    return marks;
+}
 
 long ResidentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -77,14 +103,17 @@ long WindowPid(Display* display, Window window) {
     return pid;
 }
 
-bool Measure(Display* display, int damageEvent, const std::string& path, Sample& sample) {
+bool Measure(Display* display, int damageEvent, const std::string& path,
+             const std::string& marksPath, Sample& sample) {
     const Window root = DefaultRootWindow(display);
     XSelectInput(display, root, SubstructureNotifyMask);
     XSync(display, True); // start with no stale events
+    std::remove(marksPath.c_str());
 
     const auto start = Clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        setenv("STARTUP_MARKS", marksPath.c_str(), 1);
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -128,6 +157,7 @@ bool Measure(Display* display, int damageEvent, const std::string& path, Sample&
     }
     kill(pid, SIGTERM);
     waitpid(pid, nullptr, 0);
+    sample.marks = ReadMarks(marksPath, start);
     XSelectInput(display, root, NoEventMask);
     XSync(display, True);
     return shown;
@@ -140,20 +170,69 @@ double Median(std::vector<T> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// The marks' steps in the order the program took them, each with the
+// median of its own length and of the time it ended at; then the way from
+// the last mark to the picture on the screen.
+void PrintMarks(const Program& program) {
+    std::vector<std::string> steps;
+    std::map<std::string, std::vector<double>> lengths;
+    std::map<std::string, std::vector<double>> ends;
+    for (const auto& sample : program.samples) {
+        double previous = 0.0;
+        auto add = [&](const std::string& step, double at) {
+            if (std::find(steps.begin(), steps.end(), step) == steps.end()) {
+                steps.push_back(step);
+            }
+            lengths[step].push_back(at - previous);
+            ends[step].push_back(at);
+            previous = at;
+        };
+        for (const auto& mark : sample.marks) {
+            add(mark.step, mark.milliseconds);
+        }
+        add("on the screen (drawn)", sample.milliseconds);
+    }
+    if (steps.size() < 2) {
+        return;
+    }
+    std::printf("start steps of %s (medians of %zu runs):\n", program.name.c_str(),
+                program.samples.size());
+    std::printf("  %-24s %8s %8s\n", "step", "ms", "ends at");
+    for (const auto& step : steps) {
+        std::printf("  %-24s %8.1f %8.1f\n", step.c_str(), Median(lengths[step]),
+                    Median(ends[step]));
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: startuptimer RUNS NAME=PROGRAM [NAME=PROGRAM ...]\n");
+    std::map<std::string, double> targets;
+    int first = 1;
+    for (; first < argc && std::strncmp(argv[first], "--target=", 9) == 0; ++first) {
+        const std::string target = argv[first] + 9;
+        const auto colon = target.rfind(':');
+        targets[target.substr(0, colon)] = std::atof(target.c_str() + colon + 1);
+    }
+    if (argc - first < 2) {
+        std::fprintf(stderr, "usage: startuptimer [--target=NAME:RATIO ...] ROUNDS NAME=PROGRAM "
+                             "[NAME=PROGRAM ...]\n");
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
+    const int runs = std::atoi(argv[first]);
     std::vector<Program> programs;
-    for (int i = 2; i < argc; ++i) {
+    for (int i = first + 1; i < argc; ++i) {
         const std::string argument = argv[i];
         const auto equals = argument.find('=');
         programs.push_back({argument.substr(0, equals), argument.substr(equals + 1), {}});
     }
+    char marksPath[] = "/tmp/startupmarks-XXXXXX";
+    const int marksFile = mkstemp(marksPath);
+    if (marksFile < 0) {
+        std::perror("startuptimer: mkstemp");
+        return 1;
+    }
+    close(marksFile);
     Display* display = XOpenDisplay(nullptr);
     XSetErrorHandler(IgnoreError);
     int damageEvent = 0;
@@ -167,7 +246,7 @@ int main(int argc, char* argv[]) {
     for (int round = -1; round < runs; ++round) {
         for (auto& program : programs) {
             Sample sample;
-            if (!Measure(display, damageEvent, program.path, sample)) {
+            if (!Measure(display, damageEvent, program.path, marksPath, sample)) {
                 std::fprintf(stderr, "startuptimer: %s showed no window\n", program.path.c_str());
                 return 1;
             }
@@ -197,10 +276,31 @@ int main(int argc, char* argv[]) {
                     times.back(), memory.back());
     }
     for (std::size_t i = 1; i < programs.size(); ++i) {
-        std::printf("ratio %s / %s: drawn time %.2f, memory %.2f (mapped time %.2f)\n",
-                    programs[0].name.c_str(), programs[i].name.c_str(), times[0] / times[i],
-                    memory[0] / memory[i], mappedTimes[0] / mappedTimes[i]);
+        std::vector<double> timeRatios;
+        std::vector<double> memoryRatios;
+        for (int round = 0; round < runs; ++round) {
+            const Sample& measured = programs[0].samples[round];
+            const Sample& peer = programs[i].samples[round];
+            timeRatios.push_back(measured.milliseconds / peer.milliseconds);
+            memoryRatios.push_back(static_cast<double>(measured.residentKiB) /
+                                   static_cast<double>(peer.residentKiB));
+        }
+        const double timeRatio = Median(timeRatios);
+        const double memoryRatio = Median(memoryRatios);
+        std::printf("ratio %s / %s (median of %d rounds): drawn time %.2f, memory %.2f",
+                    programs[0].name.c_str(), programs[i].name.c_str(), runs, timeRatio,
+                    memoryRatio);
+        if (const auto target = targets.find(programs[i].name); target != targets.end()) {
+            std::printf("; target <= %.2f each: time %s, memory %s", target->second,
+                        timeRatio <= target->second ? "met" : "MISSED",
+                        memoryRatio <= target->second ? "met" : "MISSED");
+        }
+        std::printf("\n");
     }
+    for (const auto& program : programs) {
+        PrintMarks(program);
+    }
+    std::remove(marksPath);
     XCloseDisplay(display);
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "abouttext.h"
 #include "calculator/profiles.h"
+#include "startmarks.h"
 #include "windowfonts.h"
 #include "windows/layouttable.h"
 
@@ -15,126 +16,138 @@
 #include <QRadioButton>
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <map>
+#include <tuple>
 
 namespace tallyvane {
 namespace {
 
 // One control of each kind, standing in for every control of that kind in
-// turn: given a control's size, text and font, it tells what the control's
-// style keeps around the text at that size, which is all the factor needs
-// from it. Far cheaper than setting the forms up.
+// turn: given a control's size, it tells what the control's style keeps
+// around the text at that size (its chrome), which is all the factor needs
+// from the control. Far cheaper than setting the forms up.
 class Probes {
 public:
-    Probes() {
+    Probes()
+        : m_dialog(DialogFont()), m_bold(BoldOf(m_dialog)), m_dialogMetrics(m_dialog, &m_window),
+          m_boldMetrics(m_bold, &m_window) {
+        m_window.setFont(m_dialog);
         m_frame = new QGroupBox(&m_window);
+        m_frame->setFont(CaptionFont());
         m_label = new QLabel(&m_window);
         m_option = new QRadioButton(&m_window);
         m_button = new QPushButton(&m_window);
         m_list = new QComboBox(&m_window);
         m_box = new QLineEdit(&m_window);
-        for (const auto vocation : kVocations) {
-            m_list->addItem(QString::fromUtf8(vocation.data(), vocation.size()));
-        }
-        // The windows' fonts: the dialog face, and a frame's bold caption.
-        ApplyWindowFonts(&m_window);
     }
 
-    // What the control needs: each control's chrome stays as it is while
-    // its width grows, so it needs (advance + chrome) / width.
+    // What the control needs: its chrome stays as it is while its width
+    // grows, so it needs (advance + chrome) / width for its widest text.
     double FactorNeeded(const FormControl& control, const QString& text, bool bold) {
-        QWidget* probe = ProbeFor(control);
-        probe->resize(control.width, control.height);
-        if (bold) {
-            QFont font = probe->font();
-            font.setBold(true);
-            probe->setFont(font);
+        switch (control.kind) {
+        case ControlKind::Frame:
+            // A frame's caption sits in a rectangle its style sizes from the
+            // caption itself.
+            m_frame->resize(control.width, control.height);
+            m_frame->setTitle(text);
+            return Needed(TextFitOf(m_frame));
+        case ControlKind::List:
+            return ListFactorNeeded(control);
+        case ControlKind::Label:
+        case ControlKind::Option:
+        case ControlKind::Button:
+        case ControlKind::Box:
+            break;
         }
-        double needed = 0.0;
+        if (text.isEmpty() && control.kind == ControlKind::Label) {
+            return 0.0; // a picture
+        }
+        const QFontMetricsF& metrics = bold ? m_boldMetrics : m_dialogMetrics;
+        const double chrome = Chrome(control);
+        double advance = metrics.horizontalAdvance(text);
         if (control.kind == ControlKind::Box) {
-            m_box->setReadOnly(control.readOnly);
-            needed = BoxFactorNeeded(control, text);
-        } else {
-            SetText(control.kind, text);
-            if (const auto fit = TextFitOf(probe)) {
-                needed = Needed(*fit, fit->advance);
+            // The boxes' figures are all in the dialog face.
+            for (const auto& figure : kExtremeFigures) {
+                if (figure.box == control.name) {
+                    advance = std::max(advance, metrics.horizontalAdvance(QString::fromUtf8(
+                                                    figure.text.data(), figure.text.size())));
+                }
             }
         }
-        if (bold) {
-            probe->setFont(QFont());
-        }
-        return needed;
+        return (advance + chrome) / control.width;
     }
 
 private:
-    QWidget* ProbeFor(const FormControl& control) const {
+    static QFont BoldOf(QFont font) {
+        font.setBold(true);
+        return font;
+    }
+
+    static double Needed(const std::optional<TextFit>& fit) {
+        if (!fit) {
+            return 0.0;
+        }
+        const double width = fit->control->width();
+        return (fit->advance + width - fit->room) / width;
+    }
+
+    // The chrome of a label, option button, push button or box depends on
+    // its size alone, and many controls share a size.
+    double Chrome(const FormControl& control) {
+        const auto key =
+            std::make_tuple(control.kind, control.width, control.height, control.readOnly);
+        if (const auto known = m_chromes.find(key); known != m_chromes.end()) {
+            return known->second;
+        }
+        QWidget* probe = m_box;
         switch (control.kind) {
-        case ControlKind::Frame:
-            return m_frame;
         case ControlKind::Label:
-            return m_label;
+            probe = m_label;
+            m_label->setText(QStringLiteral("x"));
+            break;
         case ControlKind::Option:
-            return m_option;
+            probe = m_option;
+            break;
         case ControlKind::Button:
-            return m_button;
+            probe = m_button;
+            break;
+        case ControlKind::Box:
+            m_box->setReadOnly(control.readOnly);
+            break;
+        case ControlKind::Frame:
         case ControlKind::List:
-            return m_list;
-        case ControlKind::Box:
             break;
         }
-        return m_box;
+        probe->resize(control.width, control.height);
+        const auto fit = TextFitOf(probe);
+        const double chrome = fit ? control.width - fit->room : 0.0;
+        m_chromes.emplace(key, chrome);
+        return chrome;
     }
 
-    void SetText(ControlKind kind, const QString& text) {
-        switch (kind) {
-        case ControlKind::Frame:
-            m_frame->setTitle(text);
-            break;
-        case ControlKind::Label:
-            m_label->setText(text);
-            break;
-        case ControlKind::Option:
-            m_option->setText(text);
-            break;
-        case ControlKind::Button:
-            m_button->setText(text);
-            break;
-        case ControlKind::List: // the vocations, whatever the form says
-        case ControlKind::Box:
-            break;
+    // The list shows the vocations, whatever its form says.
+    double ListFactorNeeded(const FormControl& control) {
+        m_list->resize(control.width, control.height);
+        for (const auto vocation : kVocations) {
+            m_list->addItem(QString::fromUtf8(vocation.data(), vocation.size()));
         }
-    }
-
-    static double Needed(const TextFit& fit, double advance) {
-        const double width = fit.control->width();
-        const double chrome = width - fit.room;
-        return (advance + chrome) / width;
-    }
-
-    // A box needs room for its initial text and for every figure it can be
-    // given. The boxes share one font, so one set of metrics measures them.
-    double BoxFactorNeeded(const FormControl& control, const QString& text) {
-        m_box->setText(text);
-        const auto fit = TextFitOf(m_box);
-        double needed = Needed(*fit, fit->advance);
-        const QFontMetricsF metrics(m_box->font(), m_box);
-        for (const auto& figure : kExtremeFigures) {
-            if (figure.box == control.name) {
-                const double advance = metrics.horizontalAdvance(
-                    QString::fromUtf8(figure.text.data(), figure.text.size()));
-                needed = std::max(needed, Needed(*fit, advance));
-            }
-        }
+        const double needed = Needed(TextFitOf(m_list));
+        m_list->clear();
         return needed;
     }
 
     QWidget m_window;
+    QFont m_dialog;
+    QFont m_bold;
+    QFontMetricsF m_dialogMetrics;
+    QFontMetricsF m_boldMetrics;
     QGroupBox* m_frame;
     QLabel* m_label;
     QRadioButton* m_option;
     QPushButton* m_button;
     QComboBox* m_list;
     QLineEdit* m_box;
+    std::map<std::tuple<ControlKind, int, int, bool>, double> m_chromes;
 };
 
 double FactorNeeded() {
@@ -167,6 +180,7 @@ double LayoutFactor() {
         constexpr double kSteps = 60.0;
         factor = std::ceil(FactorNeeded() * kSteps - 1e-9) / kSteps;
         fontKey = key;
+        MarkStartStep("LayoutFactor");
     }
     return factor;
 }

@@ -2,6 +2,7 @@
 
 #include "layoutfactor.h"
 #include "mainform.h"
+#include "startmarks.h"
 #include "ui_splashscreen.h"
 #include "windowsetup.h"
 
@@ -22,8 +23,11 @@ SplashScreen::SplashScreen(QWidget* parent)
     // A tool window would hide whenever the program is not the active one
     // on macOS; this one is all there is to see until OK.
     setAttribute(Qt::WA_MacAlwaysShowToolWindow);
+    MarkStartStep("start-up form");
     FinishWindowSetUp(this, {5640, 4620}, WindowIcon::Later);
+    MarkStartStep("window set up");
     m_background = std::make_unique<QSvgRenderer>(QStringLiteral(":/splash.svg"));
+    MarkStartStep("loading the SVG");
     connect(m_ui->Command1, &QPushButton::clicked, this, &SplashScreen::Proceed);
 }
 
@@ -49,6 +53,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         m_background->render(&painter, QRectF(0, 0, 300 * factor, 150 * factor));
     }
     if (!m_drawn) {
+        MarkStartStep("drawing the SVG");
         // The calculator window takes a while to build, and the icon's
         // renderer a while to load; doing both once this window is on the
         // screen, rather than before, puts the picture in front of the user

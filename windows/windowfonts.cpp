@@ -5,7 +5,6 @@
 #include <QGroupBox>
 
 namespace tallyvane {
-namespace {
 
 QFont DialogFont() {
     QFont font = QApplication::font();
@@ -29,8 +28,6 @@ QFont CaptionFont() {
     font.setBold(true);
     return font;
 }
-
-} // namespace
 
 void ApplyWindowFonts(QWidget* window) {
     const QFont dialog = DialogFont();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+
 class QWidget;
 
 namespace tallyvane {
@@ -9,5 +11,9 @@ namespace tallyvane {
 // that size, so that every caption fits its fixed place, and each frame its
 // bold caption: in "MS Sans Serif" where installed, else in the dialog face.
 void ApplyWindowFonts(QWidget* window);
+
+// The fonts it gives: the controls' and the frames' captions'.
+QFont DialogFont();
+QFont CaptionFont();
 
 } // namespace tallyvane
