@@ -3,6 +3,7 @@
 #include "windows/layoutfactor.h"
 #include "windows/mainform.h"
 #include "windows/splashscreen.h"
+#include "windows/startupwindowflags.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,6 +56,9 @@ private:
 
 private slots:
     void initTestCase() {
+        // Run from a Wayland desktop, the windows would take its flags.
+        qunsetenv("WAYLAND_DISPLAY");
+        qunsetenv("XDG_SESSION_TYPE");
         QDesktopServices::setUrlHandler("https", &m_browser, "open");
         QDesktopServices::setUrlHandler("http", &m_browser, "open");
     }
@@ -116,6 +120,68 @@ private slots:
         auto* ok = m_splash->findChild<QPushButton*>("Command1");
         QCOMPARE(ok->text(), "OK");
         QCOMPARE(ok->geometry(), QRect(Scaled(2640), Scaled(1560), Scaled(735), Scaled(375)));
+    }
+
+    // What a session showed: in a Wayland session, natively or on Xwayland,
+    // a tool window either gets a title bar with every button or is made
+    // transient for a window that is never shown. Flags are all a unit
+    // test can see of that; the session check runs the real thing.
+    void theStartupWindowsFlagsSuitTheSession_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("waylandSession");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("frameless");
+        QTest::newRow("X11") << "xcb" << false << int(Qt::Tool) << false;
+        QTest::newRow("Xwayland") << "xcb" << true << int(Qt::Window) << true;
+        QTest::newRow("Wayland") << "wayland" << true << int(Qt::Window) << true;
+        QTest::newRow("Wayland, no session variables")
+            << "wayland" << false << int(Qt::Window) << true;
+        QTest::newRow("Windows") << "windows" << false << int(Qt::Tool) << false;
+    }
+
+    void theStartupWindowsFlagsSuitTheSession() {
+        QFETCH(QString, platform);
+        QFETCH(bool, waylandSession);
+        QFETCH(int, type);
+        QFETCH(bool, frameless);
+        const auto flags = StartupWindowFlags(platform, waylandSession);
+        QCOMPARE(int(flags & Qt::WindowType_Mask), type);
+        QCOMPARE(bool(flags & Qt::FramelessWindowHint), frameless);
+        for (auto hint :
+             {Qt::WindowCloseButtonHint, Qt::WindowMinimizeButtonHint, Qt::WindowMaximizeButtonHint,
+              Qt::WindowSystemMenuHint, Qt::WindowTitleHint, Qt::WindowDoesNotAcceptFocus}) {
+            QVERIFY(!(flags & hint));
+        }
+    }
+
+    void theStartupWindowFollowsTheSession_data() {
+        QTest::addColumn<QByteArray>("variable");
+        QTest::addColumn<QByteArray>("value");
+        QTest::newRow("WAYLAND_DISPLAY")
+            << QByteArray("WAYLAND_DISPLAY") << QByteArray("wayland-0");
+        QTest::newRow("XDG_SESSION_TYPE")
+            << QByteArray("XDG_SESSION_TYPE") << QByteArray("wayland");
+    }
+
+    void theStartupWindowFollowsTheSession() {
+        QFETCH(QByteArray, variable);
+        QFETCH(QByteArray, value);
+        QVERIFY(!InWaylandSession());
+        qputenv(variable.constData(), value);
+        QVERIFY(InWaylandSession());
+        SplashScreen splash;
+        qunsetenv(variable.constData());
+        QVERIFY(!InWaylandSession());
+        QCOMPARE(splash.windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        QVERIFY(splash.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(splash.size(), QSize(Scaled(4500), Scaled(2265)));
+        QCOMPARE(splash.minimumSize(), splash.maximumSize());
+        splash.Load();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QVERIFY(!splash.windowHandle()->transientParent());
+        QTest::mouseClick(splash.findChild<QPushButton*>("Command1"), Qt::LeftButton);
+        QVERIFY(splash.Calculator()->isVisible());
+        QVERIFY(!splash.isVisible());
     }
 
     void aboutTwiceShowsOneWindow() {

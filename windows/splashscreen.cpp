@@ -3,23 +3,28 @@
 #include "layoutfactor.h"
 #include "mainform.h"
 #include "startmarks.h"
+#include "startupwindowflags.h"
 #include "ui_splashscreen.h"
 #include "windowsetup.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 
 namespace tallyvane {
 
+namespace {
+
+Qt::WindowFlags Flags() {
+    return StartupWindowFlags(QGuiApplication::platformName(), InWaylandSession());
+}
+
+} // namespace
+
 SplashScreen::SplashScreen(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint),
-      m_ui(std::make_unique<Ui::SplashScreen>()) {
+    : QWidget(parent, Flags()), m_ui(std::make_unique<Ui::SplashScreen>()) {
     m_ui->setupUi(this);
-    // A tool window is left out of the task bar; with only the customize
-    // hint it has no title bar buttons, so OK is the one way on.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint);
     // A tool window would hide whenever the program is not the active one
     // on macOS; this one is all there is to see until OK.
     setAttribute(Qt::WA_MacAlwaysShowToolWindow);
