@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots package format format-check clean
+.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package format format-check clean
 
 all: build
 
@@ -83,6 +83,13 @@ bench: setup
 screenshots: build
 	@bash scripts/setup.sh screenshots
 	@bash scripts/screenshots.sh $(BUILD_DIR) docs
+
+# The windows in a private headless Wayland session (weston), natively and
+# on Xwayland: OK, About, closing; the screens it saves go to build/session.
+# Not part of test: it needs a compositor.
+session-check: build
+	@bash scripts/setup.sh session
+	@bash scripts/sessioncheck.sh $(BUILD_DIR) build/session
 
 # The .debs of a release build, the windows and tallyvane-cli, checked by
 # lintian.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Tallyvane needs, and does nothing else when
 # they are all there already. Without arguments: what building and testing
-# need; "package", "bench" and "screenshots" add what those steps need
-# besides.
+# need; "package", "bench", "screenshots" and "session" add what those
+# steps need besides.
 set -euo pipefail
 
 packages=(
@@ -23,6 +23,7 @@ for extra in "$@"; do
     package) packages+=(dpkg-dev lintian) ;;
     bench) packages+=(xvfb xauth libx11-dev libxdamage-dev) ;;
     screenshots) packages+=(xvfb xauth openbox) ;;
+    session) packages+=(weston xwayland qt6-wayland) ;;
     *) echo "setup.sh: unknown set of packages: $extra" >&2; exit 2 ;;
     esac
 done
