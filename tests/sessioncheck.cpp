@@ -33,7 +33,9 @@ void Check(bool passed, const char* what) {
     failed = failed || !passed;
 }
 
-void Settle(int milliseconds = 400) {
+// Long enough for the compositor to have drawn what changed, on the X11
+// side too.
+void Settle(int milliseconds = 800) {
     QTest::qWait(milliseconds);
 }
 
