@@ -59,6 +59,10 @@ Finished RunWithStdout(const std::vector<std::string>& arguments, Stdout where,
     EXPECT_EQ(pipe(outPipe), 0);
     // The reading end of a broken pipe is closed before the program writes.
     close(outPipe[0]);
+    // The input waits in the pipe before the program starts: one that never
+    // reads it may be gone before a later write, which would then fail.
+    EXPECT_EQ(write(inPipe[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    close(inPipe[1]);
     const pid_t child = fork();
     if (child == 0) {
         signal(SIGPIPE, SIG_IGN);
@@ -72,7 +76,7 @@ Finished RunWithStdout(const std::vector<std::string>& arguments, Stdout where,
         } else {
             close(STDOUT_FILENO);
         }
-        for (int fd : {errPipe[0], errPipe[1], inPipe[0], inPipe[1], outPipe[1]}) {
+        for (int fd : {errPipe[0], errPipe[1], inPipe[0], outPipe[1]}) {
             if (fd > STDERR_FILENO) {
                 close(fd);
             }
@@ -82,9 +86,6 @@ Finished RunWithStdout(const std::vector<std::string>& arguments, Stdout where,
     close(errPipe[1]);
     close(inPipe[0]);
     close(outPipe[1]);
-    signal(SIGPIPE, SIG_IGN);
-    EXPECT_EQ(write(inPipe[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    close(inPipe[1]);
     std::string err = ReadAll(errPipe[0]);
     close(errPipe[0]);
     return {WaitFor(child), err};
