@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Tallyvane needs, and does nothing else when
 # they are all there already. Without arguments: what building and testing
-# need; "package", "bench", "screenshots" and "session" add what those
-# steps need besides.
+# need; "package", "bench", "screenshots", "session", "sources" (what
+# scripts/debian-source.sh needs) and "web" add what those steps need
+# besides.
 set -euo pipefail
 
 packages=(
@@ -24,6 +25,7 @@ for extra in "$@"; do
     bench) packages+=(xvfb xauth libx11-dev libxdamage-dev) ;;
     screenshots) packages+=(xvfb xauth openbox) ;;
     session) packages+=(weston xwayland qt6-wayland) ;;
+    sources) packages+=(dpkg-dev xz-utils debian-archive-keyring) ;;
     *) echo "setup.sh: unknown set of packages: $extra" >&2; exit 2 ;;
     esac
 done
