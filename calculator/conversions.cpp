@@ -1,5 +1,7 @@
 #include "conversions.h"
 
+#include "charconvfallback.h"
+
 #include <charconv>
 #include <cstddef>
 #include <limits>
@@ -114,7 +116,7 @@ double ParseNumber(std::string_view text) {
         text.remove_prefix(1); // from_chars takes no plus sign
     }
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = FromChars(text.data(), text.data() + text.size(), value);
     if (error == std::errc::result_out_of_range) {
         if (order >= 0) {
             throw CalculationError("number too large");
@@ -158,7 +160,7 @@ std::string NumberText(double value) {
     if (std::fabs(value) < 0x1p63 && value == std::floor(value) && !negativeZero) {
         written = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value));
     } else {
-        written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 0);
+        written = FixedToChars(digits, digits + sizeof digits, value);
     }
     std::string text(digits, written.ec == std::errc{} ? written.ptr : digits);
     return value < 0.0 ? text : " " + text;

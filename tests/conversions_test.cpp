@@ -76,6 +76,9 @@ TEST(ParseNumber, TakesLongDigitStringsAtTheirValue) {
 TEST(ParseNumber, IgnoresTheUserLocale) {
     // A German locale writes 10,5 and groups thousands with points; the
     // program's numbers must read the same whatever the user's settings.
+#if defined(__EMSCRIPTEN__)
+    GTEST_SKIP() << "the WebAssembly C library has no locale but C, so no German one to set";
+#endif
     const std::string previous = std::setlocale(LC_ALL, nullptr);
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "test locale missing";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");

@@ -1,7 +1,8 @@
 #include "powerapproximation.h"
 
+#include "bitcast.h"
+
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <mpfr.h>
 
@@ -113,7 +114,7 @@ const Constants& TheConstants() {
 
 // 2^k for the exponents of normal doubles, built from its bits.
 double PowerOfTwo(int k) {
-    return std::bit_cast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
+    return BitCast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
 // exp(x) for |x.hi| <= 600, with a relative error below
