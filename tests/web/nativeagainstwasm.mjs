@@ -1,0 +1,58 @@
+// Usage: node nativeagainstwasm.mjs TALLYVANE_JS NATIVE_LINES_PROGRAM [COUNT]
+//
+// The same seeded requests through the native build and, under Node, through
+// the WebAssembly module: every outcome must be the same, byte for byte.
+import {spawnSync} from 'node:child_process';
+import {readFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {resolve} from 'node:path';
+import {makeRequests} from './requests.mjs';
+
+const [modulePath, nativeProgram, countText = '60000'] = process.argv.slice(2);
+const requests = makeRequests(Number(countText), 18);
+
+const native = spawnSync(nativeProgram, [], {
+  input: requests.join('\n') + '\n',
+  maxBuffer: 1 << 30,
+  encoding: 'utf8',
+});
+if (native.status !== 0) {
+  console.error(`${nativeProgram} failed: ${native.error ?? native.stderr}`);
+  process.exit(1);
+}
+const nativeOutcomes = native.stdout.split('\n');
+nativeOutcomes.pop();
+
+const createTallyvane = createRequire(import.meta.url)(resolve(modulePath));
+const module = await createTallyvane({wasmBinary: readFileSync(modulePath.replace(/\.js$/, '.wasm'))});
+function calculate(json) {
+  const size = module.lengthBytesUTF8(json) + 1;
+  const request = module._malloc(size);
+  module.stringToUTF8(json, request, size);
+  const outcome = module.UTF8ToString(module._tallyvane_calculate(request));
+  module._free(request);
+  return outcome;
+}
+
+let differences = 0;
+const kinds = new Map();
+for (let i = 0; i < requests.length; ++i) {
+  const outcome = calculate(requests[i]);
+  const parsed = JSON.parse(outcome);
+  const kind = parsed.error ? 'refused' : parsed.message ? parsed.message.text : 'no message';
+  kinds.set(kind, (kinds.get(kind) ?? 0) + 1);
+  if (outcome !== nativeOutcomes[i]) {
+    if (++differences <= 5) {
+      console.error(`request ${i}: ${requests[i]}\n  native: ${nativeOutcomes[i]}\n  wasm:   ${outcome}`);
+    }
+  }
+}
+if (nativeOutcomes.length !== requests.length) {
+  console.error(`native gave ${nativeOutcomes.length} outcomes for ${requests.length} requests`);
+  differences += 1;
+}
+for (const [kind, count] of kinds) {
+  console.log(`${String(count).padStart(6)}  ${kind}`);
+}
+console.log(`${requests.length - differences} passed, ${differences} failed`);
+process.exit(differences === 0 ? 0 : 1);

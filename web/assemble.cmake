@@ -1,0 +1,75 @@
+# Writes the web edition's static site into OUTPUT: the pages with the
+# build's addresses, the module, the pictures, the licences, and a service
+# worker whose cache is named after the content, so that a new build
+# replaces what browsers keep offline.
+cmake_minimum_required(VERSION 3.25)
+
+file(REMOVE_RECURSE ${OUTPUT})
+file(MAKE_DIRECTORY ${OUTPUT}/pictures ${OUTPUT}/licenses)
+
+function(html_escape out text)
+    string(REPLACE "&" "&amp;" text "${text}")
+    string(REPLACE "<" "&lt;" text "${text}")
+    string(REPLACE ">" "&gt;" text "${text}")
+    string(REPLACE "\"" "&quot;" text "${text}")
+    set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The credits' character pages, as the About window builds them.
+foreach(name "Brukan Ashmantle" Quorrel Tamblin Sevira)
+    string(REPLACE " " "+" query "${name}")
+    string(REPLACE " " "_" key "${name}")
+    html_escape(PAGE_${key} "${GAME_SITE}community/?subtopic=character&name=${query}")
+endforeach()
+html_escape(DOWNLOAD_HTML "${DOWNLOAD_ADDRESS}")
+html_escape(TITLE_HTML "${TITLE}")
+file(STRINGS ${DEPS}/share/licenses/versions versions)
+foreach(line IN LISTS versions)
+    string(REPLACE " " ";" parts "${line}")
+    list(GET parts 0 package)
+    list(GET parts 1 version)
+    string(REPLACE "4" "" package "${package}")
+    string(TOUPPER "${package}" package)
+    html_escape(${package}_VERSION "${version}")
+endforeach()
+
+foreach(page index.html licenses.html manifest.webmanifest)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/site/${page} ${OUTPUT}/${page} @ONLY)
+endforeach()
+foreach(file app.js style.css)
+    file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/${file} DESTINATION ${OUTPUT})
+endforeach()
+file(COPY ${MODULE_DIR}/tallyvane.js ${MODULE_DIR}/tallyvane.wasm DESTINATION ${OUTPUT})
+foreach(picture splash tallyvane magic-level fist-fighting sword-club-axe shielding
+                distance-fighting)
+    file(COPY ${SOURCE_DIR}/resources/${picture}.svg DESTINATION ${OUTPUT}/pictures)
+endforeach()
+file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/warning.svg DESTINATION ${OUTPUT}/pictures)
+
+# Tallyvane's own licence; GMP's and MPFR's texts and copyright notices, and
+# the scripts this build made them with.
+configure_file(${SOURCE_DIR}/LICENSE ${OUTPUT}/licenses/tallyvane-LICENSE.txt COPYONLY)
+foreach(library gmp mpfr)
+    file(GLOB texts ${DEPS}/share/licenses/${library}/*)
+    foreach(text IN LISTS texts)
+        get_filename_component(name ${text} NAME)
+        configure_file(${text} ${OUTPUT}/licenses/${library}-${name}.txt COPYONLY)
+    endforeach()
+endforeach()
+foreach(script wasm-deps debian-source)
+    configure_file(${SOURCE_DIR}/scripts/${script}.sh ${OUTPUT}/licenses/${script}.sh.txt COPYONLY)
+endforeach()
+
+# Everything the page may need offline, in a fixed order.
+file(GLOB_RECURSE files RELATIVE ${OUTPUT} ${OUTPUT}/*)
+list(SORT files)
+set(hashes "")
+set(FILES "")
+foreach(file IN LISTS files)
+    file(SHA256 ${OUTPUT}/${file} hash)
+    string(APPEND hashes "${hash} ${file}\n")
+    string(APPEND FILES "  './${file}',\n")
+endforeach()
+string(SHA256 CACHE_NAME "${hashes}")
+string(SUBSTRING "${CACHE_NAME}" 0 16 CACHE_NAME)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/site/sw.js ${OUTPUT}/sw.js @ONLY)
