@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package format format-check clean
+.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package format format-check clean web serve-web web-test
 
 all: build
 
@@ -29,6 +29,7 @@ test: build
 	@$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=30
 	@$(MAKE) --no-print-directory sanitizers
 	@$(MAKE) --no-print-directory arithmetic-builds
+	@$(MAKE) --no-print-directory web-test
 	@ctest --preset $(PRESET) -j $(JOBS)
 
 # The calculator tests where the arithmetic differs: fused multiply-adds
@@ -46,6 +47,24 @@ arithmetic-builds: setup
 		cmake --build --preset i386; \
 		ctest --preset i386 -j $(JOBS); \
 	else echo "i386 build skipped: no i386 MPFR"; fi
+
+# The web edition: GMP and MPFR for WebAssembly (built once into
+# build/wasm-deps), then the calculator and the static site in build/web.
+web:
+	@bash scripts/setup.sh web
+	@bash scripts/wasm-deps.sh build/wasm-deps
+	@cmake --preset wasm -DTALLYVANE_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset wasm
+
+# Serves build/web on 127.0.0.1 (PORT, 8080 unless given).
+serve-web: web
+	@node web/serve.mjs build/web $${PORT:-8080}
+
+# The calculator's suites under Node, the native build against the wasm one,
+# and the page in Debian's chromium; the native build must be there first.
+web-test: web
+	@cmake --build --preset $(PRESET) --target tallyvane_web_lines
+	@ctest --preset wasm -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
 # any report fails it.

@@ -19,6 +19,7 @@ native=$(dpkg --print-architecture)
 if [[ "$native" == amd64 ]]; then
     packages+=(g++-multilib libmpfr-dev:i386 libgmp-dev:i386 libgtest-dev:i386)
 fi
+web=
 for extra in "$@"; do
     case "$extra" in
     package) packages+=(dpkg-dev lintian) ;;
@@ -26,6 +27,12 @@ for extra in "$@"; do
     screenshots) packages+=(xvfb xauth openbox) ;;
     session) packages+=(weston xwayland qt6-wayland) ;;
     sources) packages+=(dpkg-dev xz-utils debian-archive-keyring) ;;
+    web)
+        packages+=(emscripten binaryen chromium dpkg-dev xz-utils debian-archive-keyring)
+        # Any Node from 18 on runs the tests; Debian's only where there is none.
+        command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+        web=1
+        ;;
     *) echo "setup.sh: unknown set of packages: $extra" >&2; exit 2 ;;
     esac
 done
@@ -40,7 +47,21 @@ for package in "${packages[@]}"; do
     [[ -n "${installed[$package]-}" ]] || missing+=("$package")
 done
 
+# The browser tests' npm packages, exactly as the lock file pins them, and
+# again only when the lock file changes.
+install_npm_packages() {
+    [[ -n "$web" ]] || return 0
+    local folder
+    folder=$(cd "$(dirname "$0")/../tests/web" && pwd)
+    if [[ ! -f "$folder/node_modules/.package-lock.json" ||
+        "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]]; then
+        echo "Installing the browser tests' npm packages"
+        (cd "$folder" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+    fi
+}
+
 if [[ ${#missing[@]} -eq 0 ]]; then
+    install_npm_packages
     exit 0
 fi
 
@@ -63,3 +84,4 @@ if [[ "${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | gr
 fi
 "${sudo[@]}" apt-get update -qq
 "${sudo[@]}" "${install[@]}"
+install_npm_packages

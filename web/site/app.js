@@ -90,9 +90,10 @@
     returnFocus = null;
   });
 
+  // Returns whether a message box opened.
   function calculateNow() {
     if (!calculate) {
-      return; // not ready yet: nothing is said, and every typed text stays
+      return false; // not ready yet: nothing is said, and every typed text stays
     }
     const outcome = calculate(request());
     if (outcome.error) {
@@ -105,14 +106,18 @@
     }
     if (outcome.message) {
       showMessage(outcome.message);
+      return true;
     }
+    return false;
   }
 
   // Like the window's key preview: Enter in any control calculates, and
   // then still reaches the control.
   byId('Mainform').addEventListener('keydown', (event) => {
-    if (event.key === 'Enter' && !event.isComposing && !messageBox.open) {
-      calculateNow();
+    // With a message box open, the key must not go on to press its OK,
+    // which now has the focus.
+    if (event.key === 'Enter' && !event.isComposing && !messageBox.open && calculateNow()) {
+      event.preventDefault();
     }
   });
 

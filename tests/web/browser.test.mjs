@@ -1,0 +1,529 @@
+// The web edition in Debian's chromium: the start-up card, the calculator
+// and its messages, the About dialog, the layout at several widths, offline
+// use, and axe-core on every step. Controls are found by their accessible
+// names, as a screen reader finds them.
+import assert from 'node:assert/strict';
+import {mkdir} from 'node:fs/promises';
+import {join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {axeViolations, control, launch, openPage, serveSite, SOURCE_DIR} from './browser.mjs';
+
+const GAME_SITE = process.env.TALLYVANE_GAME_SITE ?? 'https://game.example/';
+const DOWNLOAD = process.env.TALLYVANE_DOWNLOAD_ADDRESS ?? 'https://tallyvane.example/';
+const SHOTS = process.env.TALLYVANE_SCREENSHOTS ?? join(SOURCE_DIR, 'build/web-screenshots');
+const TIMEOUT = {timeout: 120000};
+
+// Accessible name of each input and output box, with its initial text.
+const BOXES = [
+  ['Magic level start', '0'], ['Magic level end', '0'],
+  ['Magic level regeneration time', '00:00'], ['Mana to spend', '0 Mana'],
+  ['Experience start level', '1'], ['Experience end level', '2'], ['Experience', '100'],
+  ['Fist fighting start', '10'], ['Fist fighting end', '10'], ['Fist fighting duration', '00:00'],
+  ['Sword, club and axe fighting start', '10'], ['Sword, club and axe fighting end', '10'],
+  ['Sword, club and axe fighting duration', '00:00'],
+  ['Shielding start', '10'], ['Shielding end', '10'], ['Shielding duration', '00:00'],
+  ['Distance fighting start', '10'], ['Distance fighting end', '10'],
+  ['Distance fighting minimum duration', 'minimum'], ['Distance fighting maximum duration', 'maximum'],
+];
+const OUTPUT_NAMES = ['Mana to spend', 'Magic level regeneration time', 'Fist fighting duration',
+  'Sword, club and axe fighting duration', 'Shielding duration', 'Distance fighting minimum duration',
+  'Distance fighting maximum duration', 'Experience'];
+// The window's tab order, by accessible name.
+const TAB_ORDER = ['Vocation', 'Promotion yes', 'Magic level start', 'Magic level end',
+  'Magic level regeneration time', 'Mana to spend', 'Experience start level', 'Experience end level',
+  'Experience', 'Fist fighting start', 'Fist fighting end', 'Fist fighting duration',
+  'Sword, club and axe fighting start', 'Sword, club and axe fighting end',
+  'Sword, club and axe fighting duration', 'Shielding start', 'Shielding end', 'Shielding duration',
+  'Distance fighting start', 'Distance fighting end', 'Distance fighting minimum duration',
+  'Distance fighting maximum duration', 'About'];
+
+let chromium;
+let site;
+before(async () => {
+  chromium = await launch();
+  site = await serveSite();
+});
+after(async () => {
+  await site?.close();
+  await chromium?.close();
+});
+
+// The box of that name: the Experience frame shares its name with its box.
+function box(page, name) {
+  return control(page, name, name === 'Experience' ? 'textbox' : undefined);
+}
+
+async function textOf(page, name) {
+  return (await box(page, name)).evaluate((element) =>
+    element instanceof HTMLInputElement || element instanceof HTMLSelectElement ? element.value : element.textContent);
+}
+
+// Read through the names in the markup, since a modal box hides the boxes
+// from the accessibility tree while it is open.
+async function outputs(page) {
+  return page.evaluate((names) => Object.fromEntries(names.map((name) =>
+    [name, document.querySelector(`input[aria-label="${name}"]`).value])), OUTPUT_NAMES);
+}
+
+async function setText(page, name, text) {
+  const field = await box(page, name);
+  await field.click({count: 3});
+  await field.evaluate((element) => element.select());
+  await page.keyboard.press('Backspace');
+  if (text) {
+    await field.type(text);
+  }
+}
+
+async function chooseVocation(page, vocation) {
+  await (await control(page, 'Vocation')).select(vocation);
+}
+
+async function ready(page) {
+  await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+}
+
+// The calculator, past its start-up card, with the module loaded.
+async function calculator(options) {
+  const opened = await openPage(chromium.browser, site.address, options);
+  await ready(opened.page);
+  await (await control(opened.page, 'OK', 'button')).click();
+  await opened.page.waitForSelector('#Mainform:not([hidden])');
+  return opened;
+}
+
+async function messageBox(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('MessageBox');
+    return {
+      open: box.open,
+      modal: box.matches(':modal'),
+      title: document.getElementById('MessageBox-title').textContent,
+      text: document.getElementById('MessageBox-text').textContent,
+      icon: !document.getElementById('MessageBox-icon').hidden,
+      focused: document.activeElement?.id === 'MessageBox-ok',
+    };
+  });
+}
+
+function assertOwnOrigin(seen) {
+  const origin = new URL(site.address).origin;
+  const foreign = seen.requests.filter((url) => !url.startsWith(origin + '/'));
+  assert.deepEqual(foreign, [], 'requests to other hosts');
+}
+
+describe('the start-up card', () => {
+  test('shows the picture and OK, which opens the calculator', TIMEOUT, async () => {
+    const {page, context, seen} = await openPage(chromium.browser, site.address);
+    try {
+      assert.equal(await page.title(), 'Tallyvane 1.0');
+      const picture = await page.$eval('#SplashScreen img', (image) => ({
+        drawn: image.complete && image.naturalWidth > 0, alt: image.alt}));
+      assert.ok(picture.drawn, 'start-up picture drawn');
+      assert.match(picture.alt, /^Tallyvane 1\.0/);
+      assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'OK');
+      assert.equal(await page.$eval('#Mainform', (element) => element.hidden), true);
+      assert.deepEqual(await axeViolations(page), []);
+      await ready(page);
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#Mainform:not([hidden])');
+      assert.equal(await page.$eval('#SplashScreen', (element) => element.hidden), true);
+      assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Vocation');
+      assert.deepEqual(seen.errors, []);
+      assertOwnOrigin(seen);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the calculator', () => {
+  test('opens with the window\'s captions, entries, texts and tab order', TIMEOUT, async () => {
+    const {page, context, seen} = await calculator();
+    try {
+      const legends = await page.$$eval('#Mainform legend', (all) => all.map((l) => l.textContent));
+      assert.deepEqual(legends, ['Character Data', 'DadOruduv', 'Experience', 'Close Combat Skills',
+        'Distance Fighting']);
+      const vocations = await page.$$eval('#cboVocation option', (all) => all.map((o) => o.textContent));
+      assert.deepEqual(vocations, ['Knight', 'Paladin', 'Sorcerer', 'Druid']);
+      assert.equal(await textOf(page, 'Vocation'), 'Knight');
+      assert.equal(await (await control(page, 'Promotion yes')).evaluate((e) => e.checked), true);
+      assert.equal(await (await control(page, 'Promotion no')).evaluate((e) => e.checked), false);
+      const heads = await page.$$eval('#Mainform .head', (all) => all.map((h) => h.textContent).filter(Boolean));
+      assert.deepEqual(heads, ['Start', 'End', 'Duration', 'Start', 'End', 'EXP', 'Start', 'End', 'Duration',
+        'Start', 'End', 'Duration']);
+      for (const [name, text] of BOXES) {
+        assert.equal(await textOf(page, name), text, name);
+      }
+      for (const name of ['Magic Level', 'Fist Fighting', 'Sword/Club/Axe Fighting', 'Shielding', 'Distance Fighting']) {
+        const tip = await (await control(page, name, 'image')).evaluate((image) => image.title);
+        assert.equal(tip, name);
+      }
+      assert.equal(await textOf(page, 'About'), 'About');
+      const order = [];
+      for (let i = 0; i < TAB_ORDER.length; ++i) {
+        order.push(await page.evaluate(() => document.activeElement.getAttribute('aria-label') ??
+          document.activeElement.textContent));
+        await page.keyboard.press('Tab');
+      }
+      assert.deepEqual(order, TAB_ORDER);
+      assert.deepEqual(await axeViolations(page), []);
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('calculates on Enter in any control and writes the produced outputs', TIMEOUT, async () => {
+    const {page, context, seen} = await calculator();
+    try {
+      // Enter with the initial values changes only the distance boxes.
+      await (await control(page, 'Experience end level')).press('Enter');
+      assert.deepEqual(await outputs(page), {
+        'Mana to spend': '0 Mana', 'Magic level regeneration time': '00:00',
+        'Fist fighting duration': '00:00', 'Sword, club and axe fighting duration': '00:00',
+        'Shielding duration': '00:00', 'Distance fighting minimum duration': '00:00',
+        'Distance fighting maximum duration': '00:00', 'Experience': '100'});
+
+      const cases = [
+        // [changes, control that gets Enter, expected outputs]
+        [[['Vocation', 'Sorcerer'], ['Magic level end', '50']], 'Magic level end',
+          {'Mana to spend': '465540 Mana', 'Magic level regeneration time': '517:16'}],
+        [[['Promotion no', true]], 'Promotion no', {'Magic level regeneration time': '775:54'}],
+        [[['Vocation', 'Knight'], ['Magic level end', '0'], ['Fist fighting end', '80'],
+          ['Sword, club and axe fighting end', '80'], ['Shielding end', '80']], 'Vocation',
+          {'Fist fighting duration': '219:05', 'Sword, club and axe fighting duration': '219:05',
+            'Shielding duration': '438:11', 'Mana to spend': '0 Mana', 'Magic level regeneration time': '00:00'}],
+        [[['Distance fighting end', '59']], 'Distance fighting start',
+          {'Distance fighting minimum duration': '331455:27', 'Distance fighting maximum duration': '582558:03'}],
+        [[['Experience start level', '1'], ['Experience end level', '507']], 'Mana to spend',
+          {'Experience': '2146502600'}],
+        [[['Experience start level', '2'], ['Experience end level', '1']], 'Experience', {'Experience': '-100'}],
+        [[['Fist fighting start', '10.5'], ['Fist fighting end', '1.2e1']], 'Fist fighting duration',
+          {'Fist fighting duration': '00:01'}],
+      ];
+      let expected = await outputs(page);
+      for (const [changes, where, changed] of cases) {
+        for (const [name, value] of changes) {
+          if (name === 'Vocation') {
+            await chooseVocation(page, value);
+          } else if (value === true) {
+            await (await control(page, name)).click();
+          } else {
+            await setText(page, name, value);
+          }
+        }
+        await (await box(page, where)).focus();
+        await page.keyboard.press('Enter');
+        expected = {...expected, ...changed};
+        assert.deepEqual(await outputs(page), expected, `Enter in ${where}`);
+        assert.equal((await messageBox(page)).open, false);
+      }
+      assert.deepEqual(seen.errors, []);
+      assertOwnOrigin(seen);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('keeps the magic boxes to two characters, and the outputs read-only but selectable', TIMEOUT, async () => {
+    const {page, context} = await calculator();
+    try {
+      for (const name of ['Magic level start', 'Magic level end']) {
+        await setText(page, name, '123');
+        assert.equal(await textOf(page, name), '12');
+      }
+      for (const name of OUTPUT_NAMES) {
+        const field = await box(page, name);
+        const before = await textOf(page, name);
+        await field.click();
+        await page.keyboard.type('99');
+        await page.keyboard.press('Backspace');
+        assert.equal(await textOf(page, name), before, `${name} changed by typing`);
+        const selected = await field.evaluate((element) => {
+          element.select();
+          return element.readOnly && element.value.substring(element.selectionStart, element.selectionEnd);
+        });
+        assert.equal(selected, before);
+      }
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('shows each warning as a modal box, and closes it on Enter or Escape', TIMEOUT, async () => {
+    const {page, context, seen} = await calculator();
+    try {
+      const cases = [
+        ['Knight', [['Fist fighting end', '151']], 'Fist fighting end',
+          {title: 'Tallyvane 1.0 - Error', text: 'Warning: End-skill too high', icon: true}, 'Enter'],
+        ['Knight', [['Magic level end', '13']], 'Magic level end',
+          {title: 'Ledgerwick', text: 'Warning: Magic level end-skill too high.', icon: false}, 'Escape'],
+        ['Knight', [['Distance fighting end', '60']], 'Shielding start',
+          {title: 'Ledgerwick', text: 'Warning: Distance fighting end-skill too high.', icon: false}, 'Enter'],
+        ['Paladin', [['Magic level end', '39']], 'Vocation',
+          {title: 'Tallyvane 1.0 - Error', text: 'Warning: Magic level end-skill too high', icon: true}, 'Escape'],
+        ['Sorcerer', [['Shielding end', '35']], 'Shielding end',
+          {title: 'Tallyvane 1.0 - Error', text: 'Warning: End-skill too high', icon: true}, 'Enter'],
+      ];
+      for (const [vocation, changes, where, expected, closeWith] of cases) {
+        await setText(page, 'Magic level end', '0');
+        await setText(page, 'Fist fighting end', '10');
+        await setText(page, 'Shielding end', '10');
+        await setText(page, 'Distance fighting end', '10');
+        await chooseVocation(page, vocation);
+        for (const [name, value] of changes) {
+          await setText(page, name, value);
+        }
+        const before = await outputs(page);
+        await (await box(page, where)).focus();
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('#MessageBox[open]');
+        assert.deepEqual(await messageBox(page), {open: true, modal: true, focused: true, ...expected});
+        assert.deepEqual(await axeViolations(page), [], `axe with ${expected.text}`);
+        assert.deepEqual(await outputs(page), before, 'a warning changes no output');
+        await page.keyboard.press(closeWith);
+        await page.waitForSelector('#MessageBox:not([open])');
+        const focused = await page.evaluate(() => document.activeElement.getAttribute('aria-label'));
+        assert.equal(focused, where, `focus back after ${closeWith}`);
+        assert.deepEqual(await outputs(page), before, 'closing calculates nothing');
+      }
+      assert.deepEqual(seen.errors, []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('writes the outputs produced before the general error, then shows it', TIMEOUT, async () => {
+    const {page, context} = await calculator();
+    try {
+      await setText(page, 'Fist fighting end', '11');
+      await page.keyboard.press('Enter');
+      await setText(page, 'Magic level end', '5');
+      await setText(page, 'Fist fighting end', '10');
+      await setText(page, 'Sword, club and axe fighting start', 'x:y');
+      await setText(page, 'Experience end level', '8');
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('#MessageBox[open]');
+      assert.deepEqual(await messageBox(page), {open: true, modal: true, focused: true,
+        title: 'Tallyvane 1.0 - Error', text: 'An error occured. This might be caused by invalid form values.',
+        icon: true});
+      assert.deepEqual(await outputs(page), {
+        'Mana to spend': '48400 Mana', 'Magic level regeneration time': '161:20',
+        'Fist fighting duration': '00:00', 'Sword, club and axe fighting duration': '00:00',
+        'Shielding duration': '00:00', 'Distance fighting minimum duration': '00:00',
+        'Distance fighting maximum duration': '00:00', 'Experience': '100'});
+      await (await control(page, 'OK', 'button')).click();
+      await page.waitForSelector('#MessageBox:not([open])');
+      assert.equal(await textOf(page, 'Sword, club and axe fighting start'), 'x:y');
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('says nothing and loses nothing on Enter before the module is ready', TIMEOUT, async () => {
+    const {page, context} = await openPage(chromium.browser, null);
+    try {
+      let release;
+      const held = new Promise((resolve) => {
+        release = resolve;
+      });
+      await page.setRequestInterception(true);
+      page.on('request', async (request) => {
+        if (request.url().endsWith('.wasm')) {
+          await held;
+        }
+        await request.continue();
+      });
+      await page.goto(site.address, {waitUntil: 'domcontentloaded'});
+      await (await control(page, 'OK', 'button')).click();
+      await setText(page, 'Magic level end', '5');
+      await page.keyboard.press('Enter');
+      assert.equal(await page.evaluate(() => document.documentElement.dataset.ready), undefined);
+      assert.equal((await messageBox(page)).open, false);
+      assert.equal(await textOf(page, 'Magic level end'), '5');
+      assert.equal(await textOf(page, 'Mana to spend'), '0 Mana');
+      release();
+      await ready(page);
+      await (await control(page, 'Magic level end')).press('Enter');
+      assert.equal(await textOf(page, 'Mana to spend'), '48400 Mana');
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the About dialog', () => {
+  test('shows the credits with links to the build\'s addresses, once', TIMEOUT, async () => {
+    const {page, context, seen} = await calculator();
+    try {
+      await (await control(page, 'About', 'button')).click();
+      await page.waitForSelector('#Aboutform[open]');
+      await (await control(page, 'About', 'button')).click();
+      assert.equal(await page.$$eval('dialog[open]', (all) => all.length), 1);
+      const texts = await page.$eval('#Aboutform', (about) =>
+        [...about.querySelectorAll('h2, h3, p')].map((element) => element.textContent));
+      assert.deepEqual(texts, ['Tallyvane 1.0', 'About Tallyvane 1.0', 'Tallyvane 1.0 is based on formulas by: ',
+        'Brukan Ashmantle and Quorrel', 'Programmed by:', 'Tamblin', 'Official download ressource:', DOWNLOAD,
+        'Graphics made by:', 'Sevira and Tamblin', 'Words to train by', 'Every level is earned one try at a time.']);
+      const links = await page.$$eval('#Aboutform a', (all) => all.map((a) =>
+        [a.textContent, a.getAttribute('href'), a.target, a.rel]));
+      const page_ = (name) => `${GAME_SITE}community/?subtopic=character&name=${name}`;
+      const newTab = ['_blank', 'noopener noreferrer'];
+      assert.deepEqual(links, [
+        ['Brukan Ashmantle', page_('Brukan+Ashmantle'), ...newTab], ['Quorrel', page_('Quorrel'), ...newTab],
+        ['Tamblin', page_('Tamblin'), ...newTab], [DOWNLOAD, DOWNLOAD, ...newTab],
+        ['Sevira', page_('Sevira'), ...newTab], ['Tamblin', page_('Tamblin'), ...newTab]]);
+      assert.equal(await page.$eval('#LinkBrukan', (a) => getComputedStyle(a).cursor), 'crosshair');
+      assert.deepEqual(await axeViolations(page), []);
+      await page.keyboard.press('Escape');
+      await page.waitForSelector('#Aboutform:not([open])');
+      assert.deepEqual(seen.errors, []);
+      assertOwnOrigin(seen);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('the layout', () => {
+  const FIGURES = [['Mana to spend', '2147483647 Mana'], ['Magic level regeneration time', '596523:14'],
+    ['Experience', '-2146502600'], ['Fist fighting duration', '596523:14'],
+    ['Distance fighting minimum duration', '596523:14'], ['Distance fighting maximum duration', '596523:14']];
+
+  async function nothingCut(page) {
+    return page.evaluate((figures) => {
+      const cut = [];
+      for (const [name, text] of figures) {
+        const box = document.querySelector(`[aria-label="${name}"]`);
+        box.value = text;
+        if (box.scrollWidth > box.clientWidth) {
+          cut.push(name);
+        }
+      }
+      for (const element of document.querySelectorAll('legend, .head, label, button, #Promotion')) {
+        if (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1) {
+          cut.push(element.textContent);
+        }
+      }
+      if (document.scrollingElement.scrollWidth > window.innerWidth) {
+        cut.push(`page ${document.scrollingElement.scrollWidth} px wide`);
+      }
+      return cut;
+    }, FIGURES);
+  }
+
+  async function frameTops(page) {
+    return page.$$eval('#Frame1, #Frame3', (frames) => frames.map((frame) => Math.round(frame.getBoundingClientRect().top)));
+  }
+
+  const widths = [
+    [{width: 1280, height: 800}, 'side by side'],
+    [{width: 640, height: 400}, 'side by side'], // 1280 at 200 % zoom
+    [{width: 360, height: 740, deviceScaleFactor: 2}, 'stacked'],
+    [{width: 320, height: 640}, 'stacked'],
+  ];
+  for (const [viewport, arrangement] of widths) {
+    test(`at ${viewport.width} px: columns ${arrangement}, every caption and figure whole`, TIMEOUT, async () => {
+      const {page, context} = await calculator({viewport});
+      try {
+        const [left, right] = await frameTops(page);
+        assert.equal(left === right, arrangement === 'side by side', `frame tops ${left}, ${right}`);
+        assert.deepEqual(await nothingCut(page), []);
+      } finally {
+        await context.close();
+      }
+    });
+  }
+
+  test('follows a larger browser font size', TIMEOUT, async () => {
+    const {page, context} = await calculator({viewport: {width: 1280, height: 800}});
+    try {
+      await page.evaluate(() => {
+        document.documentElement.style.fontSize = '1.75rem';
+      });
+      assert.deepEqual(await nothingCut(page), []);
+    } finally {
+      await context.close();
+    }
+  });
+
+  test('follows the dark preference', TIMEOUT, async () => {
+    const {page, context} = await calculator({dark: true});
+    try {
+      const colours = await page.evaluate(() => [getComputedStyle(document.documentElement).backgroundColor,
+        getComputedStyle(document.body).color]);
+      assert.deepEqual(colours, ['rgb(32, 33, 36)', 'rgb(236, 236, 236)']);
+      assert.deepEqual(await axeViolations(page), []);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('screenshots', () => {
+  const shots = [
+    ['web-startup', {width: 1280, height: 800}, false, 'startup'],
+    ['web-calculator', {width: 1280, height: 800}, false, 'calculator'],
+    ['web-about', {width: 1280, height: 800}, false, 'about'],
+    ['web-warning', {width: 1280, height: 800}, false, 'warning'],
+    ['web-phone', {width: 360, height: 740, deviceScaleFactor: 2}, false, 'calculator'],
+    ['web-calculator-dark', {width: 1280, height: 800}, true, 'calculator'],
+    ['web-phone-dark', {width: 360, height: 740, deviceScaleFactor: 2}, true, 'calculator'],
+  ];
+  for (const [name, viewport, dark, step] of shots) {
+    test(name, TIMEOUT, async () => {
+      await mkdir(SHOTS, {recursive: true});
+      const {page, context} = step === 'startup'
+        ? await openPage(chromium.browser, site.address, {viewport, dark}) : await calculator({viewport, dark});
+      try {
+        if (step === 'startup') {
+          await ready(page);
+        } else {
+          await setText(page, 'Fist fighting end', '80');
+          await page.keyboard.press('Enter');
+        }
+        if (step === 'about') {
+          await (await control(page, 'About', 'button')).click();
+        }
+        if (step === 'warning') {
+          await setText(page, 'Magic level end', '13');
+          await page.keyboard.press('Enter');
+          await page.waitForSelector('#MessageBox[open]');
+        }
+        await page.evaluate(() => document.activeElement?.blur?.());
+        await page.screenshot({path: join(SHOTS, `${name}.png`), fullPage: true});
+      } finally {
+        await context.close();
+      }
+    });
+  }
+});
+
+describe('offline', () => {
+  test('reloads and calculates with the server gone, after one visit', TIMEOUT, async () => {
+    const own = await serveSite();
+    const {page, context, seen} = await openPage(chromium.browser, own.address);
+    try {
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+      });
+      // The first visit's page is not yet controlled; a reload is.
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      await own.close();
+      await page.reload({waitUntil: 'load'});
+      await ready(page);
+      await (await control(page, 'OK', 'button')).click();
+      await setText(page, 'Magic level end', '1');
+      await page.keyboard.press('Enter');
+      assert.equal(await textOf(page, 'Mana to spend'), '400 Mana');
+      const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
+      assert.equal(manifest.name, 'Tallyvane 1.0');
+      assert.deepEqual(seen.errors.filter((e) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(e)), []);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  });
+});
