@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package format format-check clean web serve-web web-test
+.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package format format-check clean web serve-web web-test web-screenshots
 
 all: build
 
@@ -97,6 +97,9 @@ bench: setup
 	@build/release/bench/calculator_bench
 	@build/release/bench/batch_bench
 	@bash bench/startup.sh build/release
+	@$(MAKE) --no-print-directory web
+	@build/release/bench/webrequests > build/release/bench/webrequests.jsonl
+	@node bench/web/run.mjs build/release/bench/webrequests.jsonl
 
 # The pictures in docs/ that the README and the AppStream data show.
 screenshots: build
@@ -109,6 +112,12 @@ screenshots: build
 session-check: build
 	@bash scripts/setup.sh session
 	@bash scripts/sessioncheck.sh $(BUILD_DIR) build/session
+
+# The web edition's pictures in docs/: desktop and phone widths, light and
+# dark, taken by the browser tests' screenshot cases.
+web-screenshots: web
+	@TALLYVANE_SCREENSHOTS=docs node --test --test-name-pattern='^web-' tests/web/browser.test.mjs >/dev/null
+	@ls docs/web-*.png
 
 # The .debs of a release build, the windows and tallyvane-cli, checked by
 # lintian.

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
+#include <optional>
 #include <string>
 
 namespace tallyvane::fallback {
@@ -31,6 +33,59 @@ private:
     }
     locale_t m_previous;
 };
+
+// The value of a number of at most 15 significant digits scaled by at most
+// 10^22, in one multiplication or division of two exactly held doubles, so
+// correctly rounded (Clinger's fast path); nullopt for every other number.
+// [first, last) is a number in the grammar FromChars accepts.
+std::optional<double> QuickValue(const char* first, const char* last) {
+    constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* p = first;
+    const bool negative = *p == '-';
+    p += negative ? 1 : 0;
+    std::int64_t mantissa = 0;
+    int digits = 0;
+    int scale = 0;
+    bool point = false;
+    for (; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+            continue;
+        }
+        if (mantissa == 0 && *p == '0') {
+            scale -= point ? 1 : 0; // leading zeros count for nothing
+            continue;
+        }
+        if (++digits > 15) {
+            return std::nullopt;
+        }
+        mantissa = mantissa * 10 + (*p - '0');
+        scale -= point ? 1 : 0;
+    }
+    if (p != last) {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        p += *p == '-' || *p == '+' ? 1 : 0;
+        int exponent = 0;
+        for (; p != last; ++p) {
+            if (exponent > 1000) {
+                return std::nullopt;
+            }
+            exponent = exponent * 10 + (*p - '0');
+        }
+        scale += negativeExponent ? -exponent : exponent;
+    }
+    double magnitude = static_cast<double>(mantissa);
+    if (mantissa != 0) {
+        if (scale < -22 || scale > 22) {
+            return std::nullopt;
+        }
+        magnitude = scale < 0 ? magnitude / kPowersOfTen[-scale] : magnitude * kPowersOfTen[scale];
+    }
+    return negative ? -magnitude : magnitude;
+}
 
 } // namespace
 
@@ -66,6 +121,10 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
             }
             p = q;
         }
+    }
+    if (const auto quick = QuickValue(first, p)) {
+        value = *quick;
+        return {p, std::errc{}};
     }
     const std::string text(first, p);
     double parsed = 0.0;

@@ -18,7 +18,7 @@ target_link_libraries(PkgConfig::MPFR INTERFACE
 
 # Calculate catches its own failures; wasm exceptions are native to the
 # engines and cost nothing until one is thrown.
-add_compile_options(-fwasm-exceptions)
+add_compile_options(-fwasm-exceptions -mnontrapping-fptoint -mbulk-memory -msign-ext)
 add_link_options(-fwasm-exceptions -sALLOW_MEMORY_GROWTH=1)
 
 # Node 20's fetch cannot read the .wasm beside a program from a file path.

@@ -33,10 +33,17 @@ foreach(line IN LISTS versions)
     html_escape(${package}_VERSION "${version}")
 endforeach()
 
+# The start-up card's own rules go into the page, allowed by their hash.
+file(READ ${CMAKE_CURRENT_LIST_DIR}/site/critical.css CRITICAL_CSS)
+execute_process(
+    COMMAND ${NODE} -e "process.stdout.write(require('crypto').createHash('sha256').update(require('fs').readFileSync(process.argv[1])).digest('base64'))"
+        ${CMAKE_CURRENT_LIST_DIR}/site/critical.css
+    OUTPUT_VARIABLE CRITICAL_HASH COMMAND_ERROR_IS_FATAL ANY)
+
 foreach(page index.html licenses.html manifest.webmanifest)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/site/${page} ${OUTPUT}/${page} @ONLY)
 endforeach()
-foreach(file app.js style.css)
+foreach(file app.js critical.css style.css)
     file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/${file} DESTINATION ${OUTPUT})
 endforeach()
 file(COPY ${MODULE_DIR}/tallyvane.js ${MODULE_DIR}/tallyvane.wasm DESTINATION ${OUTPUT})

@@ -1,13 +1,13 @@
 // A static server for the web edition on the loopback interface only, with
-// the headers a real host should send: the Content-Security-Policy, the
-// types, gzip for what compresses, and no caching, so that every reload
-// shows a fresh build.
+// the headers a real host should send: the types, gzip for what compresses, and revalidation on every load, so that
+// every reload shows a fresh build.
 //
 //   node web/serve.mjs SITE_FOLDER [PORT]   (PORT 8080 unless given; 0 picks one)
 import {createServer} from 'node:http';
 import {readFile, stat} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
 import {fileURLToPath} from 'node:url';
+import {createHash} from 'node:crypto';
 import {gzipSync} from 'node:zlib';
 
 const TYPES = {
@@ -22,9 +22,6 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
   '.txt': 'text/plain; charset=utf-8',
 };
-const POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
-  "img-src 'self'; connect-src 'self'; manifest-src 'self'; worker-src 'self'; " +
-  "object-src 'none'; base-uri 'none'; form-action 'none'; frame-ancestors 'none'";
 
 // mounts: URL path prefix ("/" or "/bench/") to folder.
 export function serve(mounts, port = 0) {
@@ -48,13 +45,23 @@ export function serve(mounts, port = 0) {
         path = join(path, 'index.html');
       }
       let body = await readFile(path);
+      // Revalidated on every use, and answered with 304 when unchanged: the
+      // service worker's copy then costs next to nothing after a first load.
+      const tag = `"${createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
+      if (request.headers['if-none-match'] === tag) {
+        response.writeHead(304, {ETag: tag, 'Cache-Control': 'no-cache'}).end();
+        return;
+      }
       const type = TYPES[extname(path)] ?? 'application/octet-stream';
       const headers = {
         'Content-Type': type,
-        'Content-Security-Policy': POLICY,
+        // The pages carry their Content-Security-Policy themselves, as the
+        // static site does on any host; this one adds only what a page cannot.
+        'Content-Security-Policy': "frame-ancestors 'none'",
         'X-Content-Type-Options': 'nosniff',
         'Referrer-Policy': 'no-referrer',
         'Cache-Control': 'no-cache',
+        ETag: tag,
       };
       if (type !== 'image/png' && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
         body = gzipSync(body, {level: 9});

@@ -108,16 +108,24 @@ private:
             if (m_at >= m_text.size()) {
                 throw RequestError{"unterminated string"};
             }
+            // The plain run up to the next quote, escape or control character
+            // in one piece.
+            std::size_t end = m_at;
+            while (end < m_text.size() && m_text[end] != '"' && m_text[end] != '\\' &&
+                   static_cast<unsigned char>(m_text[end]) >= 0x20) {
+                ++end;
+            }
+            out.append(m_text.substr(m_at, end - m_at));
+            m_at = end;
+            if (m_at >= m_text.size()) {
+                throw RequestError{"unterminated string"};
+            }
             const char c = m_text[m_at++];
             if (c == '"') {
                 return out;
             }
-            if (static_cast<unsigned char>(c) < 0x20) {
-                throw RequestError{"control character in a string"};
-            }
             if (c != '\\') {
-                out += c;
-                continue;
+                throw RequestError{"control character in a string"};
             }
             if (m_at >= m_text.size()) {
                 throw RequestError{"unterminated string"};
@@ -169,26 +177,36 @@ private:
     std::size_t m_at = 0;
 };
 
-std::string JsonString(std::string_view text) {
-    std::string json = "\"";
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+void AppendJsonString(std::string& json, std::string_view text) {
+    json += '"';
+    std::size_t plain = 0; // start of the run not yet appended
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != 0x7F && byte != '"' && byte != '\\') {
+            continue;
+        }
+        json.append(text.substr(plain, i - plain));
+        plain = i + 1;
+        if (byte == '"' || byte == '\\') {
             json += '\\';
-            json += c;
-        } else if (c == '\n') {
+            json += static_cast<char>(byte);
+        } else if (byte == '\n') {
             json += "\\n";
-        } else if (c == '\t') {
+        } else if (byte == '\t') {
             json += "\\t";
-        } else if (byte < 0x20 || byte == 0x7F) {
+        } else {
             char escape[8];
             std::snprintf(escape, sizeof escape, "\\u%04x", byte);
             json += escape;
-        } else {
-            json += c;
         }
     }
+    json.append(text.substr(plain));
     json += '"';
+}
+
+std::string JsonString(std::string_view text) {
+    std::string json;
+    AppendJsonString(json, text);
     return json;
 }
 
@@ -260,23 +278,28 @@ CalculationRequest ReadRequest(std::string_view json) {
 }
 
 std::string OutcomeJson(const CalculationOutcome& outcome) {
-    std::string json = "{\"outputs\":{";
+    std::string json;
+    json.reserve(400);
+    json += "{\"outputs\":{";
     const char* separator = "";
     for (const auto& output : kOutputs) {
         if (const auto& text = output.text(outcome.result)) {
             json += separator;
-            json += JsonString(output.key);
+            AppendJsonString(json, output.key);
             json += ':';
-            json += JsonString(*text);
+            AppendJsonString(json, *text);
             separator = ",";
         }
     }
     json += "},\"message\":";
     if (const auto& message = outcome.message) {
-        json += "{\"text\":" + JsonString(message->text) +
-                ",\"title\":" + JsonString(message->title.value_or(ApplicationTitle)) +
-                ",\"style\":" +
-                JsonString(message->style == MessageStyle::Warning ? "Warning" : "Plain") + '}';
+        json += "{\"text\":";
+        AppendJsonString(json, message->text);
+        json += ",\"title\":";
+        AppendJsonString(json, message->title.value_or(ApplicationTitle));
+        json += ",\"style\":";
+        AppendJsonString(json, message->style == MessageStyle::Warning ? "Warning" : "Plain");
+        json += '}';
     } else {
         json += "null";
     }

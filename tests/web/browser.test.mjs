@@ -137,6 +137,39 @@ describe('the start-up card', () => {
   });
 });
 
+describe('the page\'s policy', () => {
+  test('refuses scripts, styles, pictures and connections from anywhere else', TIMEOUT, async () => {
+    const {page, context, seen} = await openPage(chromium.browser, site.address);
+    try {
+      assert.deepEqual(seen.errors, [], 'the page itself breaks none of its rules');
+      const refused = await page.evaluate(() => new Promise((done) => {
+        const directives = new Set();
+        document.addEventListener('securitypolicyviolation', (event) => {
+          directives.add(event.effectiveDirective);
+          if (directives.size === 4) {
+            done([...directives].sort());
+          }
+        });
+        const script = document.createElement('script');
+        script.src = 'http://127.0.0.2:9/x.js';
+        const inline = document.createElement('script');
+        inline.textContent = 'window.ran = true';
+        const picture = new Image();
+        picture.src = 'http://127.0.0.2:9/x.png';
+        const style = document.createElement('style');
+        style.textContent = 'body { color: red }';
+        document.head.append(script, inline, style);
+        fetch('http://127.0.0.2:9/x').catch(() => {});
+        setTimeout(() => done([...directives].sort()), 5000);
+      }));
+      assert.deepEqual(refused, ['connect-src', 'img-src', 'script-src-elem', 'style-src-elem']);
+      assert.equal(await page.evaluate(() => window.ran), undefined);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
 describe('the calculator', () => {
   test('opens with the window\'s captions, entries, texts and tab order', TIMEOUT, async () => {
     const {page, context, seen} = await calculator();
