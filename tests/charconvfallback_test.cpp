@@ -72,8 +72,7 @@ TEST(CharconvFallbackTest, ParsesAsFromChars) {
         const Parsed parsed = ParseWith(true, c.text);
         EXPECT_EQ(parsed.error, c.error);
         EXPECT_EQ(parsed.used, c.used);
-        EXPECT_EQ(BitCast<std::uint64_t>(parsed.value),
-                  BitCast<std::uint64_t>(c.value));
+        EXPECT_EQ(BitCast<std::uint64_t>(parsed.value), BitCast<std::uint64_t>(c.value));
     }
 }
 
@@ -108,8 +107,7 @@ TEST(CharconvFallbackTest, AgreesWithTheStandardLibraryOnRandomTexts) {
         const Parsed parsed = ParseWith(true, text);
         ASSERT_EQ(parsed.error, expected.error);
         ASSERT_EQ(parsed.used, expected.used);
-        ASSERT_EQ(BitCast<std::uint64_t>(parsed.value),
-                  BitCast<std::uint64_t>(expected.value));
+        ASSERT_EQ(BitCast<std::uint64_t>(parsed.value), BitCast<std::uint64_t>(expected.value));
     }
 }
 

@@ -55,7 +55,9 @@
     const wasm = (f) => viaModule(module, f);
     globalThis.measure = (request, batches = 21) => {
       const f = fields(request);
-      const same = JSON.stringify(wasm(f)) === JSON.stringify(plainCalculate(f));
+      const shown = ({outputs, message}) => JSON.stringify([outputs, message &&
+        [message.text, message.title, message.style]]);
+      const same = shown(wasm(f)) === shown(plainCalculate(f));
       // Warm both, then size a batch at about 20 ms of the slower one.
       perCall(wasm, f, 200);
       perCall(plainCalculate, f, 200);

@@ -14,9 +14,9 @@ namespace tallyvane {
 // (libc++ 13, which the WebAssembly build uses). The stand-in is compiled
 // everywhere, so that the native tests can hold it against the real one.
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
-             std::is_trivially_copyable_v<From>)
-To BitCastByCopy(const From& from) noexcept {
+requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+         std::is_trivially_copyable_v<From>) To BitCastByCopy(const From& from)
+noexcept {
     To to;
     std::memcpy(&to, &from, sizeof to);
     return to;

@@ -39,7 +39,7 @@ const kinds = new Map();
 for (let i = 0; i < requests.length; ++i) {
   const outcome = calculate(requests[i]);
   const parsed = JSON.parse(outcome);
-  const kind = parsed.error ? 'refused' : parsed.message ? parsed.message.text : 'no message';
+  const kind = parsed.message ? `${parsed.status}: ${parsed.message.code}` : parsed.status;
   kinds.set(kind, (kinds.get(kind) ?? 0) + 1);
   if (outcome !== nativeOutcomes[i]) {
     if (++differences <= 5) {

@@ -96,8 +96,8 @@
       return false; // not ready yet: nothing is said, and every typed text stays
     }
     const outcome = calculate(request());
-    if (outcome.error) {
-      throw new Error(`the calculator refused the request: ${outcome.error}`);
+    if (outcome.message?.code === 'usage') {
+      throw new Error(`the calculator refused the request: ${outcome.message.text}`);
     }
     for (const [key, id] of OUTPUTS) {
       if (Object.hasOwn(outcome.outputs, key)) {
