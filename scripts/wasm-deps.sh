@@ -23,15 +23,21 @@ export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # emscripten keeps its cache beside itself; a build that needs a library it
 # does not ship must not write there.
 export EM_CACHE=${EM_CACHE:-$root/build/emscripten-cache}
+# A tree of links to the libraries it ships is enough: whatever it builds
+# besides lands in the build folder.
 if [[ ! -d "$EM_CACHE" ]]; then
     mkdir -p "$EM_CACHE"
-    cp -a /usr/share/emscripten/cache/. "$EM_CACHE/"
+    cp -as /usr/share/emscripten/cache/. "$EM_CACHE/"
     rm -f "$EM_CACHE/cache.lock"
 fi
 
 gmp=$(bash "$root/scripts/debian-source.sh" gmp "$work/gmp-source")
 mpfr=$(bash "$root/scripts/debian-source.sh" mpfr4 "$work/mpfr-source")
-wanted="$(cat "$gmp/.debian-source") / $(cat "$mpfr/.debian-source") / $(sha256sum "$0" | cut -d' ' -f1)"
+# What the libraries are made of: the sources, the compiler and the options.
+flags="-Oz"
+gmp_options=(--host=none --disable-assembly --enable-static --disable-shared --disable-cxx)
+mpfr_options=(--host=none --enable-static --disable-shared --disable-thread-safe)
+wanted="$(cat "$gmp/.debian-source") / $(cat "$mpfr/.debian-source") / $(emcc --version | head -n 1) / $flags / ${gmp_options[*]} / ${mpfr_options[*]}"
 if [[ -f "$prefix/.built" && "$(cat "$prefix/.built")" == "$wanted" ]]; then
     exit 0
 fi
@@ -44,7 +50,6 @@ mkdir -p "$gmp/doc"
 printf '%s:\n\t@:\n' 'all install install-strip check installcheck clean distclean mostlyclean maintainer-clean uninstall install-data install-exec dvi pdf ps info html tags ctags distdir' \
     >"$gmp/doc/Makefile.in"
 
-flags="-Oz"
 log=$work/build.log
 : >"$log"
 run() {
@@ -59,15 +64,14 @@ rm -rf "$work/gmp-build" "$work/mpfr-build" "$prefix/lib" "$prefix/include"
 mkdir -p "$work/gmp-build" "$work/mpfr-build"
 (
     cd "$work/gmp-build"
-    run emconfigure "$gmp/configure" --host=none --disable-assembly --enable-static --disable-shared \
-        --disable-cxx --prefix="$prefix" CFLAGS="$flags"
+    run emconfigure "$gmp/configure" "${gmp_options[@]}" --prefix="$prefix" CFLAGS="$flags"
     run emmake make -j"$jobs"
     run emmake make install-libLTLIBRARIES install-nodist_includeexecHEADERS
 )
 (
     cd "$work/mpfr-build"
-    run emconfigure "$mpfr/configure" --host=none --enable-static --disable-shared \
-        --disable-thread-safe --with-gmp="$prefix" --prefix="$prefix" CFLAGS="$flags"
+    run emconfigure "$mpfr/configure" "${mpfr_options[@]}" --with-gmp="$prefix" --prefix="$prefix" \
+        CFLAGS="$flags"
     run emmake make -j"$jobs" -C src libmpfr.la
     run emmake make -C src install-libLTLIBRARIES install-includeHEADERS
 )
