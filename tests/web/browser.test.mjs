@@ -3,7 +3,7 @@
 // use, and axe-core on every step. Controls are found by their accessible
 // names, as a screen reader finds them.
 import assert from 'node:assert/strict';
-import {mkdir} from 'node:fs/promises';
+import {mkdir, readFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {axeViolations, control, launch, openPage, serveSite, SOURCE_DIR} from './browser.mjs';
@@ -494,6 +494,65 @@ describe('the layout', () => {
   });
 });
 
+describe('the licences', () => {
+  test('the footer links Tallyvane\'s licence and the GMP and MPFR notice, whose links all resolve', TIMEOUT, async () => {
+    const {page, context, seen} = await openPage(chromium.browser, site.address);
+    try {
+      const footer = await page.$$eval('footer a', (all) => all.map((a) => [a.textContent, a.href]));
+      assert.deepEqual(footer.map(([text]) => text), ['Licence', 'GMP and MPFR: licences and sources']);
+      for (const [text, href] of footer) {
+        const status = await page.evaluate(async (address) => (await fetch(address)).status, href);
+        assert.equal(status, 200, text);
+      }
+      await page.goto(footer[1][1], {waitUntil: 'load'});
+      const links = await page.$$eval('main a', (all) => all.map((a) => a.href));
+      assert.ok(links.length >= 8, `${links.length} links`);
+      for (const href of links) {
+        const {status, text} = await page.evaluate(async (address) => {
+          const response = await fetch(address);
+          return {status: response.status, text: await response.text()};
+        }, href);
+        assert.equal(status, 200, href);
+        assert.ok(text.length > 100, href);
+      }
+      const notice = await page.$eval('main', (main) => main.textContent);
+      assert.match(notice, /GNU Lesser General Public License, version 3/);
+      // The exact source versions the libraries were built from.
+      const versions = await readFile(join(SOURCE_DIR, 'build/wasm-deps/share/licenses/versions'), 'utf8');
+      for (const [name, version] of versions.trim().split('\n').map((line) => line.split(' '))) {
+        assert.ok(notice.includes(`${name} version ${version}`), `${name} ${version} named`);
+      }
+      assert.deepEqual(await axeViolations(page), []);
+      assert.deepEqual(seen.errors, []);
+      assertOwnOrigin(seen);
+    } finally {
+      await context.close();
+    }
+  });
+});
+
+describe('installing', () => {
+  test('the browser finds nothing missing to install it as an app', TIMEOUT, async () => {
+    // In the browser's own profile: the tests' private contexts are never
+    // offered an install.
+    const page = await chromium.browser.newPage();
+    try {
+      await page.goto(site.address, {waitUntil: 'load'});
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+      });
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      const client = await page.createCDPSession();
+      const {installabilityErrors} = await client.send('Page.getInstallabilityErrors');
+      assert.deepEqual(installabilityErrors, []);
+      const {errors} = await client.send('Page.getAppManifest');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
 describe('screenshots', () => {
   const shots = [
     ['web-startup', {width: 1280, height: 800}, false, 'startup'],
