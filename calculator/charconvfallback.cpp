@@ -1,6 +1,7 @@
 #include "charconvfallback.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -37,9 +38,17 @@ private:
 
 // The value of a number of at most 15 significant digits scaled by at most
 // 10^22, in one multiplication or division of two exactly held doubles, so
-// correctly rounded (Clinger's fast path); nullopt for every other number.
+// correctly rounded (Clinger's fast path) where doubles are worked out as
+// doubles; nullopt for every other number.
 // [first, last) is a number in the grammar FromChars accepts.
 std::optional<double> QuickValue(const char* first, const char* last) {
+#if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
+    // Where doubles are worked out wider (x87), the one operation rounds
+    // twice; strtod takes all of them.
+    (void)first;
+    (void)last;
+    return std::nullopt;
+#endif
     constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};

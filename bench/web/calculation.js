@@ -24,17 +24,22 @@
     return f;
   }
 
+  // As the page does: one buffer for the requests, grown when one does not fit.
+  let buffer = 0;
+  let capacity = 0;
   function viaModule(module, f) {
     const json = JSON.stringify({vocation: f.vocation, promotion: f.promotionNo ? 'no' : 'yes',
       magic: `${f.magStart}:${f.magEnd}`, fist: `${f.skillStart[0]}:${f.skillEnd[0]}`,
       sword: `${f.skillStart[1]}:${f.skillEnd[1]}`, shielding: `${f.skillStart[2]}:${f.skillEnd[2]}`,
       distance: `${f.distStart}:${f.distEnd}`, level: `${f.expStart}:${f.expEnd}`});
     const size = module.lengthBytesUTF8(json) + 1;
-    const request = module._malloc(size);
-    module.stringToUTF8(json, request, size);
-    const outcome = JSON.parse(module.UTF8ToString(module._tallyvane_calculate(request)));
-    module._free(request);
-    return outcome;
+    if (size > capacity) {
+      module._free(buffer);
+      capacity = Math.max(size, 2 * capacity, 1024);
+      buffer = module._malloc(capacity);
+    }
+    module.stringToUTF8(json, buffer, size);
+    return JSON.parse(module.UTF8ToString(module._tallyvane_calculate(buffer)));
   }
 
   let sink = 0;

@@ -35,15 +35,18 @@
       return;
     }
     createTallyvane().then((module) => {
+      // One buffer for the requests, grown when one does not fit.
+      let buffer = 0;
+      let capacity = 0;
       calculate = (requestJson) => {
         const size = module.lengthBytesUTF8(requestJson) + 1;
-        const request = module._malloc(size);
-        try {
-          module.stringToUTF8(requestJson, request, size);
-          return JSON.parse(module.UTF8ToString(module._tallyvane_calculate(request)));
-        } finally {
-          module._free(request);
+        if (size > capacity) {
+          module._free(buffer);
+          capacity = Math.max(size, 2 * capacity, 1024);
+          buffer = module._malloc(capacity);
         }
+        module.stringToUTF8(requestJson, buffer, size);
+        return JSON.parse(module.UTF8ToString(module._tallyvane_calculate(buffer)));
       };
       document.documentElement.dataset.ready = 'true';
     });
