@@ -47,9 +47,13 @@ foreach(file app.js critical.css style.css)
     file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/${file} DESTINATION ${OUTPUT})
 endforeach()
 file(COPY ${MODULE_DIR}/tallyvane.js ${MODULE_DIR}/tallyvane.wasm DESTINATION ${OUTPUT})
+# The pictures with their paths in relative commands, which compress better.
 foreach(picture splash tallyvane magic-level fist-fighting sword-club-axe shielding
                 distance-fighting)
-    file(COPY ${SOURCE_DIR}/resources/${picture}.svg DESTINATION ${OUTPUT}/pictures)
+    execute_process(
+        COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/compactsvg.mjs ${SOURCE_DIR}/resources/${picture}.svg
+            ${OUTPUT}/pictures/${picture}.svg
+        COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/warning.svg DESTINATION ${OUTPUT}/pictures)
 

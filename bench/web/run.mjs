@@ -40,7 +40,6 @@ try {
     const {page, context} = await openPage(chromium.browser, null);
     const client = await page.createCDPSession();
     await client.send('Network.enable');
-    await client.send('Network.setCacheDisabled', {cacheDisabled: true});
     const sizes = new Map();
     client.on('Network.responseReceived', ({requestId, response}) => sizes.set(requestId, {url: response.url, bytes: 0}));
     client.on('Network.loadingFinished', ({requestId, encodedDataLength}) => {

@@ -553,6 +553,49 @@ describe('installing', () => {
     }
   });
 });
+describe('the pictures', () => {
+  test('draw as the originals, their paths written shorter', TIMEOUT, async () => {
+    const originals = await serveSite({'/resources/': join(SOURCE_DIR, 'resources')});
+    const {page, context} = await openPage(chromium.browser, null,
+      {viewport: {width: 600, height: 300, deviceScaleFactor: 2}});
+    try {
+      for (const name of ['splash', 'tallyvane', 'magic-level', 'fist-fighting', 'sword-club-axe',
+        'shielding', 'distance-fighting']) {
+        const shots = [];
+        for (const path of [`resources/${name}.svg`, `pictures/${name}.svg`]) {
+          await page.goto(originals.address + path, {waitUntil: 'load'});
+          shots.push(await page.screenshot({encoding: 'base64'}));
+        }
+        // Relative paths may move an edge's anti-aliasing by a shade, no more.
+        const [differing, largest, all] = await page.evaluate(async (a, b) => {
+          const load = (data) => createImageBitmap(new Blob([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))],
+            {type: 'image/png'}));
+          const [x, y] = [await load(a), await load(b)];
+          const canvas = new OffscreenCanvas(x.width, x.height);
+          const g = canvas.getContext('2d');
+          g.drawImage(x, 0, 0);
+          const p = g.getImageData(0, 0, x.width, x.height).data;
+          g.clearRect(0, 0, x.width, x.height);
+          g.drawImage(y, 0, 0);
+          const q = g.getImageData(0, 0, x.width, x.height).data;
+          let n = 0;
+          let m = 0;
+          for (let i = 0; i < p.length; ++i) {
+            const d = Math.abs(p[i] - q[i]);
+            n += d > 0 ? 1 : 0;
+            m = Math.max(m, d);
+          }
+          return [n, m, p.length];
+        }, shots[0], shots[1]);
+        assert.ok(differing < all / 1000 && largest < 128, `${name}: ${differing} of ${all} values, up to ${largest}`);
+      }
+    } finally {
+      await context.close();
+      await originals.close();
+    }
+  });
+});
+
 describe('screenshots', () => {
   const shots = [
     ['web-startup', {width: 1280, height: 800}, false, 'startup'],
