@@ -1,5 +1,6 @@
 #include "cli/commandline.h"
 #include "cli/filestreambuffer.h"
+#include "cli/utf8arguments.h"
 
 #include <iostream>
 #include <string_view>
@@ -7,7 +8,9 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    tallyvane::UseUtf8Console();
+    const std::vector<std::string> utf8 = tallyvane::Utf8Arguments(argc, argv);
+    const std::vector<std::string_view> arguments(utf8.begin() + (utf8.empty() ? 0 : 1), utf8.end());
     // Standard input and output through buffers that keep the reason of a
     // failed read or write; nothing else in the program uses std::cin or
     // std::cout.

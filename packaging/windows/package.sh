@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Stages the Windows edition and packs it as a zip and an NSIS installer.
+#   package.sh PACKAGE.env TALLYVANE.exe TALLYVANE-CLI.exe
+set -euo pipefail
+source "$1"
+program=$2
+cli=$3
+
+stage=$binary_dir/stage/Tallyvane
+rm -rf "$binary_dir/stage"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/licences" "$packages"
+
+cp "$program" "$cli" "$stage/"
+cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
+cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
+cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+cp "${runtime[@]}" "$stage/"
+find "$stage" -name '*.exe' -o -name '*.dll' | xargs "$strip" --strip-unneeded
+
+cp "$source_dir/LICENSE" "$stage/licences/Tallyvane.txt"
+cp "$qt_prefix/share/licences/LGPL-3.0-only.txt" "$stage/licences/Qt-LGPL-3.0.txt"
+cp "$qt_prefix/share/licences/GPL-3.0-only.txt" "$stage/licences/Qt-GPL-3.0.txt"
+cp "$gmp_prefix/share/licences/COPYING.LESSERv3" "$stage/licences/GMP-LGPL-3.0.txt"
+cp "$gmp_prefix/share/licences/COPYINGv2" "$stage/licences/GMP-GPL-2.0.txt"
+cp "$mpfr_prefix/share/licences/COPYING.LESSER" "$stage/licences/MPFR-LGPL-3.0.txt"
+# Windows' own editor wants CR LF.
+for licence in "$stage"/licences/*.txt; do
+    sed -i 's/\r$//; s/$/\r/' "$licence"
+done
+
+# Every file dated alike keeps the zip the same from one build to the next.
+find "$stage" -exec touch -h -d @"${SOURCE_DATE_EPOCH:-1767225600}" {} +
+zip=$packages/Tallyvane-$version-windows-x64.zip
+rm -f "$zip"
+(cd "$binary_dir/stage" && find Tallyvane -type f | LC_ALL=C sort >../zip-files &&
+    cmake -E tar cf "$zip" --format=zip --files-from=../zip-files)
+
+installer=$packages/Tallyvane-$version-setup-x64.exe
+"$makensis" -V2 -INPUTCHARSET UTF8 \
+    -DVERSION="$version" -DFILE_VERSION="$file_version" -DSTAGE="$stage" \
+    -DICON="$icon" -DOUTFILE="$installer" \
+    -DURL="$download_address" "$source_dir/packaging/windows/installer.nsi"
+ls -l "$zip" "$installer" | awk '{print $5, $9}'
