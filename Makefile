@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package format format-check clean web serve-web web-test web-screenshots
+.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package windows test-windows format format-check clean web serve-web web-test web-screenshots
 
 all: build
 
@@ -127,6 +127,25 @@ package:
 	@cmake --build --preset release
 	@cd build/release && cpack --config CPackConfig.cmake
 	@lintian --fail-on error build/release/packages/tallyvane_*.deb build/release/packages/tallyvane-cli_*.deb
+
+# The Windows edition, cross-built: its dependencies from Debian's sources
+# into a cache outside the tree (scripts/windows-deps.sh), then the zip and
+# the installer in build/windows/packages. The pictures are rendered by a
+# tool of the native build.
+WINDOWS_DEPS := build/windows-deps.cmake
+windows: configure
+	@bash scripts/setup.sh sources windows
+	@cmake --build --preset $(PRESET) --target windowspictures
+	@JOBS=$(JOBS) bash scripts/windows-deps.sh $(WINDOWS_DEPS)
+	@cmake --preset windows -DTALLYVANE_WERROR=$(WERROR) \
+		-DTALLYVANE_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_DEPS) \
+		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/packaging/windowspictures >/dev/null
+	@cmake --build --preset windows --target all windows_packages
+
+# The Windows edition under Wine: its test suites, the command line program
+# against the native one, the installer, and a screenshot of the windows.
+test-windows: windows build
+	@bash scripts/windows-tests.sh build/windows $(BUILD_DIR)
 
 format:
 	@git ls-files --cached --others --exclude-standard '*.cpp' '*.h' | xargs clang-format -i

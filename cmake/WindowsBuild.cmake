@@ -33,13 +33,6 @@ set(TALLYVANE_WINDOWS_PICTURES_TOOL "" CACHE FILEPATH
 if(NOT EXISTS "${TALLYVANE_WINDOWS_PICTURES_TOOL}")
     message(FATAL_ERROR "Windows builds need TALLYVANE_WINDOWS_PICTURES_TOOL; make windows sets it")
 endif()
-set(TALLYVANE_WINDOWS_ICON ${CMAKE_BINARY_DIR}/pictures/tallyvane.ico)
-add_custom_command(OUTPUT ${TALLYVANE_WINDOWS_ICON}
-    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${TALLYVANE_WINDOWS_PICTURES_TOOL}
-            --icon ${PROJECT_SOURCE_DIR}/resources/tallyvane.svg ${TALLYVANE_WINDOWS_ICON}
-    DEPENDS ${PROJECT_SOURCE_DIR}/resources/tallyvane.svg
-    COMMENT "Rendering the program's icon")
-
 function(tallyvane_add_rendered_pictures target name)
     set(folder ${CMAKE_BINARY_DIR}/pictures)
     set(pngs)

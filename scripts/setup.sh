@@ -2,8 +2,8 @@
 # Installs the Debian 12 packages Tallyvane needs, and does nothing else when
 # they are all there already. Without arguments: what building and testing
 # need; "package", "bench", "screenshots", "session", "sources" (what
-# scripts/debian-source.sh needs) and "web" add what those steps need
-# besides.
+# scripts/debian-source.sh needs), "web" and "windows" add what those steps
+# need besides.
 set -euo pipefail
 
 packages=(
@@ -33,6 +33,10 @@ for extra in "$@"; do
         command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
         web=1
         ;;
+    # Cross-building for 64-bit Windows (GMP, MPFR and Qt from Debian's
+    # source packages), and running the result under Wine (64-bit only).
+    windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix m4
+        wine wine64 nsis fonts-wine xvfb xauth x11-apps netpbm) ;;
     *) echo "setup.sh: unknown set of packages: $extra" >&2; exit 2 ;;
     esac
 done

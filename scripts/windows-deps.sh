@@ -8,7 +8,7 @@
 #
 # Usage: windows-deps.sh OUTFILE
 # OUTFILE receives a CMake script setting TALLYVANE_WINDOWS_PREFIXES, the
-# prefixes to cross-build against. JOBS sets the parallel jobs (default: all
+# prefixes to cross-build against, and one TALLYVANE_<NAME>_PREFIX each. JOBS sets the parallel jobs (default: all
 # cores).
 set -euo pipefail
 
@@ -25,24 +25,10 @@ mkdir -p "$cache"
 
 log() { printf 'windows-deps: %s\n' "$*" >&2; }
 
-# Unpacks Debian 12's source package $1 into $2, patches applied.
+# Debian 12's source package $1, unpacked with its patches into $2; kept
+# there, so a later run unpacks nothing.
 fetch_source() {
-    local package=$1 dest=$2
-    if [[ -x $here/debian-source.sh ]]; then
-        bash "$here/debian-source.sh" "$package" "$dest" >&2
-        return
-    fi
-    # Without the project's fetcher, a private source list for apt.
-    local apt=$cache/apt
-    mkdir -p "$apt/lists/partial" "$apt/download"
-    printf 'deb-src http://deb.debian.org/debian bookworm main\n' >"$apt/sources.list"
-    local options=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/nonexistent
-        -o Dir::State::Lists="$apt/lists" -o APT::Sandbox::User=root)
-    ls "$apt/download/${package}"_*.dsc >/dev/null 2>&1 ||
-        { apt-get "${options[@]}" update -qq >&2 &&
-            (cd "$apt/download" && apt-get "${options[@]}" source --download-only -qq "$package" >&2); }
-    rm -rf "$dest"
-    dpkg-source --no-check -x "$(ls "$apt/download/${package}"_*.dsc | tail -1)" "$dest" >/dev/null
+    TALLYVANE_SOURCE_CACHE=$cache/debian-sources bash "$here/debian-source.sh" "$1" "$2" >/dev/null
 }
 
 # Prints the source version of an unpacked Debian source tree.
@@ -56,31 +42,43 @@ toolchain_id=$(sha256sum "$toolchain" | cut -c1-16)
 # build NAME PACKAGE RECIPE OPTIONS...: builds with RECIPE SRC BUILD PREFIX
 # OPTIONS... unless the cache has it; sets the variable prefix_NAME. What a
 # build links comes in through its options, whose prefixes carry their keys.
+# A build that stopped half way goes on from where it was in the next run.
 build() {
     local name=$1 package=$2 recipe=$3
     shift 3
-    local work=$cache/work/$name
-    rm -rf "$work"
-    mkdir -p "$work"
-    fetch_source "$package" "$work/src"
+    local src=$cache/sources/$package
+    fetch_source "$package" "$src"
     local version
-    version=$(source_version "$work/src")
+    version=$(source_version "$src")
     local id
     id=$(key "$version" "$compiler_id" "$toolchain_id" "$(declare -f "$recipe")" "$@")
     # Make cannot take a colon in a path, as in an epoch.
     local prefix=$cache/$name-${version//:/_}-$id
+    local work=$cache/work/$name-$id
     if [[ -f $prefix/.complete ]]; then
         log "$name $version: cached in $prefix"
     else
-        log "$name $version: building into $prefix"
+        log "$name $version: building into $prefix (log: $work/build.log)"
+        find "$cache/work" -mindepth 1 -maxdepth 1 -name "$name-*" ! -name "$name-$id" \
+            -exec rm -rf {} + 2>/dev/null || true
         rm -rf "$prefix"
+        mkdir -p "$work"
         local started=$SECONDS
-        "$recipe" "$work/src" "$work/build" "$prefix" "$@" >"$work/build.log" 2>&1 ||
+        "$recipe" "$src" "$work/build" "$prefix" "$@" >>"$work/build.log" 2>&1 ||
             { tail -40 "$work/build.log" >&2; log "$name failed; the whole log is $work/build.log"; exit 1; }
         touch "$prefix/.complete"
+        rm -rf "$work"
         log "$name $version: built in $((SECONDS - started)) s"
     fi
-    rm -rf "$work"
+    # The licences travel with what is built from the source.
+    if [[ ! -d $prefix/share/licences ]]; then
+        mkdir -p "$prefix/share/licences.new"
+        cp "$src"/COPYING* "$src/debian/copyright" "$prefix/share/licences.new/"
+        if [[ -d $src/LICENSES ]]; then
+            cp "$src"/LICENSES/* "$prefix/share/licences.new/"
+        fi
+        mv "$prefix/share/licences.new" "$prefix/share/licences"
+    fi
     printf -v "prefix_$name" '%s' "$prefix"
 }
 
@@ -131,11 +129,14 @@ build qtbase qt6-base qtbase_recipe \
     -nomake tests -nomake examples \
     -no-opengl -no-dbus -no-feature-sql -no-feature-network -no-feature-printsupport \
     -no-feature-tabletevent -no-feature-concurrent -no-feature-xml -no-feature-vulkan \
-    -no-feature-androiddeployqt -no-feature-pdf -no-feature-direct2d \
+    -no-feature-androiddeployqt -no-feature-pdf -no-feature-direct2d -no-feature-directwrite3 \
     -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter \
     -no-icu -no-zstd -qt-freetype -no-fontconfig -no-libjpeg -no-gif \
     -qt-zlib -qt-libpng
 
 cat >"$outfile" <<EOF
+set(TALLYVANE_GMP_PREFIX "$prefix_gmp")
+set(TALLYVANE_MPFR_PREFIX "$prefix_mpfr")
+set(TALLYVANE_QTBASE_PREFIX "$prefix_qtbase")
 set(TALLYVANE_WINDOWS_PREFIXES "$prefix_gmp;$prefix_mpfr;$prefix_qtbase")
 EOF

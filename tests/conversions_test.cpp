@@ -80,7 +80,12 @@ TEST(ParseNumber, IgnoresTheUserLocale) {
     GTEST_SKIP() << "the WebAssembly C library has no locale but C, so no German one to set";
 #endif
     const std::string previous = std::setlocale(LC_ALL, nullptr);
-    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "test locale missing";
+#ifdef _WIN32
+    const char* const german = "German_Germany.1252";
+#else
+    const char* const german = "de_DE.UTF-8";
+#endif
+    ASSERT_NE(std::setlocale(LC_ALL, german), nullptr) << "test locale missing";
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
     EXPECT_EQ(ParseNumber("10.5"), 10.5);
     EXPECT_THROW(ParseNumber("10,5"), CalculationError);

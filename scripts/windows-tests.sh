@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The Windows edition under Wine (make test-windows): the test suites, the
+# command line program against the native one, the installer, and a
+# screenshot of the three windows.
+#   windows-tests.sh WINDOWS_BUILD NATIVE_BUILD
+set -euo pipefail
+win=$(cd "$1" && pwd)
+native=$(cd "$2" && pwd)
+root=$(cd "$(dirname "$0")/.." && pwd)
+requests=${TALLYVANE_WINDOWS_REQUESTS:-20000}
+seed=${TALLYVANE_WINDOWS_SEED:-19}
+
+export WINEPREFIX=$win/wine WINEARCH=win64 WINEDEBUG=-all
+# No Mono or Gecko: nothing here needs them, and their set-up asks.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine turns the command line from the locale's encoding into UTF-16.
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+unset DISPLAY
+
+passed=0
+failed=0
+current=
+step_failed=0
+finish_step() {
+    [[ -n $current ]] || return 0
+    if ((step_failed)); then failed=$((failed + 1)); else passed=$((passed + 1)); fi
+    current=
+}
+step() {
+    finish_step
+    current=$*
+    step_failed=0
+    printf '\n== %s\n' "$*"
+}
+fail() {
+    printf 'FAILED: %s\n' "$*"
+    step_failed=1
+}
+
+# Wine's first start builds the prefix; under load it sometimes fails or
+# hangs, so it is bounded and tried again.
+start_wine() {
+    local attempt
+    for attempt in 1 2 3; do
+        if timeout 300 wineboot -i >"$win/wineboot.log" 2>&1 && timeout 60 wine cmd /c exit 0; then
+            return 0
+        fi
+        echo "Wine did not start (attempt $attempt); trying again"
+        wineserver -k 2>/dev/null || true
+        sleep 2
+    done
+    cat "$win/wineboot.log"
+    return 1
+}
+
+step "Wine"
+start_wine
+# One server for the whole run keeps every later start quick.
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+wine --version
+
+deps=$root/build/windows-deps.cmake
+qt_prefix=$(sed -n 's/^set(TALLYVANE_QTBASE_PREFIX "\(.*\)")$/\1/p' "$deps")
+gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+pthread_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+WINEPATH="$(winepath -w "$qt_prefix/bin");$(winepath -w "$gcc_runtime");$(winepath -w "$pthread_runtime")"
+export WINEPATH
+
+# The offscreen platform reads the fonts in one folder: Debian's DejaVu and
+# Liberation faces, which the layout test measures with, and Wine's own
+# (fonts-wine), among them the frames' caption face, MS Sans Serif.
+fonts=$win/fonts
+rm -rf "$fonts"
+mkdir -p "$fonts"
+cp /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf /usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf \
+    /usr/share/wine/fonts/ms_sans_serif.ttf /usr/share/wine/fonts/tahoma*.ttf "$fonts/"
+export QT_QPA_FONTDIR
+QT_QPA_FONTDIR=$(winepath -w "$fonts")
+
+step "Test suites under Wine"
+# A failed Wine start-up is retried once; a test that fails twice fails.
+ctest --test-dir "$win" --output-on-failure -LE install -j "$(nproc)" --timeout 600 \
+    --repeat until-pass:2 || fail "test suites"
+
+step "tallyvane-cli.exe against the native tallyvane-cli on $requests requests (seed $seed)"
+compare=$win/cli-compare
+mkdir -p "$compare"
+"$native/tests/clibatch" --generate "$requests" "$seed" >"$compare/requests.txt"
+"$native/tests/clibatch" <"$compare/requests.txt" >"$compare/native.txt"
+timeout 1200 wine "$win/tests/clibatch.exe" <"$compare/requests.txt" | tr -d '\r' >"$compare/windows.txt" ||
+    fail "clibatch.exe did not finish"
+if cmp -s "$compare/native.txt" "$compare/windows.txt"; then
+    echo "same answers: $(grep -c '^== ' "$compare/native.txt") requests"
+else
+    diff "$compare/native.txt" "$compare/windows.txt" | head -40
+    fail "answers differ (files in $compare)"
+fi
+
+# The program itself: UTF-16 arguments in, UTF-8 out, no DLL of its own.
+cli=$win/cli/tallyvane-cli.exe
+imports=$(x86_64-w64-mingw32-objdump -p "$cli" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
+echo "tallyvane-cli.exe imports: $imports"
+for dll in $imports; do
+    case "$dll" in
+    kernel32.dll | msvcrt.dll | shell32.dll | user32.dll | advapi32.dll | api-ms-win-*) ;;
+    *) fail "tallyvane-cli.exe needs $dll" ;;
+    esac
+done
+native_answer=$("$native/cli/tallyvane-cli" --vocation Sörcerer 2>&1 || true)
+windows_answer=$(wine "$cli" --vocation Sörcerer 2>&1 | tr -d '\r' || true)
+if [[ "$windows_answer" == "$native_answer" && "$windows_answer" == *Sörcerer* ]]; then
+    echo "tallyvane-cli.exe --vocation Sörcerer: $windows_answer"
+else
+    fail "tallyvane-cli.exe --vocation Sörcerer said \"$windows_answer\", the native one \"$native_answer\""
+fi
+
+step "Installer: silent install, the installed program, silent uninstall"
+installer=$(ls "$win"/packages/Tallyvane-*-setup-x64.exe)
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyvane'
+timeout 300 wine "$installer" /S || fail "the installer failed"
+location=$(wine reg query "$key" /v InstallLocation 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *InstallLocation *REG_SZ *//p')
+if [[ -z "$location" ]]; then
+    fail "no InstallLocation under $key"
+else
+    folder=$(winepath -u "$location")
+    echo "installed in $location"
+    version=$(wine "$folder/tallyvane-cli.exe" --version | tr -d '\r')
+    [[ "$version" == "tallyvane-cli "* ]] && echo "the installed CLI: $version" ||
+        fail "the installed tallyvane-cli.exe answered \"$version\""
+    menu=$(winepath -u 'C:\users\'"$USER"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs' 2>/dev/null || true)
+    uninstall=$(wine reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
+        sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
+    echo "uninstalling: $uninstall"
+    # The uninstaller runs from a copy in the temporary folder, so this
+    # returns before it is done: wait for the folder to go.
+    timeout 120 wine "$folder/uninstall.exe" /CurrentUser /S || fail "the uninstaller failed"
+    for _ in $(seq 120); do
+        [[ -e "$folder" ]] || break
+        sleep 0.5
+    done
+    if [[ -e "$folder" ]]; then
+        find "$folder" | head
+        fail "the uninstaller left files"
+    fi
+    if wine reg query "$key" >/dev/null 2>&1; then
+        fail "the uninstaller left $key"
+    fi
+    if find "$WINEPREFIX/drive_c" -iname 'tallyvane*' | grep .; then
+        fail "files named Tallyvane are left in the Wine prefix"
+    fi
+fi
+
+step "Screenshot of the three windows under Wine"
+shots=$win/screenshots
+mkdir -p "$shots"
+(
+    PRIVATE_X_SCREEN=1280x900x24
+    source "$root/scripts/privatex.sh"
+    unset QT_QPA_PLATFORM QT_QPA_FONTDIR
+    tour=$shots/tour.log
+    timeout 120 wine "$win/packaging/windows/windowstour.exe" >"$tour" 2>&1 &
+    for _ in $(seq 600); do
+        grep -q shown "$tour" && break
+        sleep 0.1
+    done
+    grep -q shown "$tour" || { cat "$tour"; exit 1; }
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/windows-under-wine.png"
+    kill %1 2>/dev/null || true
+    wait || true
+) && echo "saved $shots/windows-under-wine.png" || fail "no screenshot"
+
+finish_step
+echo
+echo "test-windows: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
