@@ -137,6 +137,9 @@ windows: configure
 	@bash scripts/setup.sh sources windows
 	@cmake --build --preset $(PRESET) --target windowspictures
 	@JOBS=$(JOBS) bash scripts/windows-deps.sh $(WINDOWS_DEPS)
+	@# Other dependencies than the last build's: configure afresh.
+	@cmp -s $(WINDOWS_DEPS) build/windows/deps-used.cmake || \
+		{ rm -f build/windows/CMakeCache.txt; mkdir -p build/windows; cp $(WINDOWS_DEPS) build/windows/deps-used.cmake; }
 	@cmake --preset windows -DTALLYVANE_WERROR=$(WERROR) \
 		-DTALLYVANE_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_DEPS) \
 		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/packaging/windowspictures >/dev/null

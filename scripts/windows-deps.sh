@@ -73,10 +73,9 @@ build() {
     # The licences travel with what is built from the source.
     if [[ ! -d $prefix/share/licences ]]; then
         mkdir -p "$prefix/share/licences.new"
-        cp "$src"/COPYING* "$src/debian/copyright" "$prefix/share/licences.new/"
-        if [[ -d $src/LICENSES ]]; then
-            cp "$src"/LICENSES/* "$prefix/share/licences.new/"
-        fi
+        find "$src" "$src/LICENSES" -maxdepth 1 -type f \( -name 'COPYING*' -o -path '*/LICENSES/*' \) \
+            -exec cp {} "$prefix/share/licences.new/" \; 2>/dev/null || true
+        cp "$src/debian/copyright" "$prefix/share/licences.new/"
         mv "$prefix/share/licences.new" "$prefix/share/licences"
     fi
     printf -v "prefix_$name" '%s' "$prefix"
@@ -104,6 +103,8 @@ gmp_recipe() {
 
 mpfr_recipe() {
     autotools_recipe "$@"
+    # MPFR's headers include GMP's, which live in a prefix of their own here.
+    sed -i 's/^Libs:/Requires: gmp\nLibs:/' "$3/lib/pkgconfig/mpfr.pc"
 }
 
 qtbase_recipe() {

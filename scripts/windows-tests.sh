@@ -88,7 +88,7 @@ compare=$win/cli-compare
 mkdir -p "$compare"
 "$native/tests/clibatch" --generate "$requests" "$seed" >"$compare/requests.txt"
 "$native/tests/clibatch" <"$compare/requests.txt" >"$compare/native.txt"
-timeout 1200 wine "$win/tests/clibatch.exe" <"$compare/requests.txt" | tr -d '\r' >"$compare/windows.txt" ||
+timeout 1200 wine "$win/clibatch.exe" <"$compare/requests.txt" | tr -d '\r' >"$compare/windows.txt" ||
     fail "clibatch.exe did not finish"
 if cmp -s "$compare/native.txt" "$compare/windows.txt"; then
     echo "same answers: $(grep -c '^== ' "$compare/native.txt") requests"
@@ -98,7 +98,7 @@ else
 fi
 
 # The program itself: UTF-16 arguments in, UTF-8 out, no DLL of its own.
-cli=$win/cli/tallyvane-cli.exe
+cli=$win/tallyvane-cli.exe
 imports=$(x86_64-w64-mingw32-objdump -p "$cli" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort | tr '\n' ' ')
 echo "tallyvane-cli.exe imports: $imports"
 for dll in $imports; do
@@ -160,7 +160,7 @@ mkdir -p "$shots"
     source "$root/scripts/privatex.sh"
     unset QT_QPA_PLATFORM QT_QPA_FONTDIR
     tour=$shots/tour.log
-    timeout 120 wine "$win/packaging/windows/windowstour.exe" >"$tour" 2>&1 &
+    timeout 120 wine "$win/windowstour.exe" >"$tour" 2>&1 &
     for _ in $(seq 600); do
         grep -q shown "$tour" && break
         sleep 0.1

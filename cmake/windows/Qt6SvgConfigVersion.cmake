@@ -1,0 +1,6 @@
+# The stand-in answers for the Qt it stands beside.
+set(PACKAGE_VERSION ${Qt6Core_VERSION})
+set(PACKAGE_VERSION_COMPATIBLE TRUE)
+if(PACKAGE_FIND_VERSION VERSION_EQUAL PACKAGE_VERSION)
+    set(PACKAGE_VERSION_EXACT TRUE)
+endif()
