@@ -55,3 +55,6 @@ endfunction()
 
 # include(GoogleTest) finds cmake/windows/GoogleTest.cmake first.
 list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
+# Qt under Wine takes its platform from the command line: Wine hands Windows
+# programs no variable of the Unix environment whose name starts with QT_.
+set(TALLYVANE_QT_TEST_ARGUMENTS -platform offscreen)

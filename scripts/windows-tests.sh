@@ -15,7 +15,11 @@ export WINEPREFIX=$win/wine WINEARCH=win64 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine turns the command line from the locale's encoding into UTF-16.
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
-unset DISPLAY
+# Wine's desktop process, started with the first program, draws every
+# window of the run: on a private X server, so the screenshot has them.
+PRIVATE_X_SCREEN=1280x900x24
+source "$root/scripts/privatex.sh"
+unset QT_QPA_PLATFORM
 
 passed=0
 failed=0
@@ -42,6 +46,8 @@ fail() {
 start_wine() {
     local attempt
     for attempt in 1 2 3; do
+        # One server for the whole run keeps every later start quick.
+        wineserver -p 2>/dev/null || true
         if timeout 300 wineboot -i >"$win/wineboot.log" 2>&1 && timeout 60 wine cmd /c exit 0; then
             return 0
         fi
@@ -54,10 +60,9 @@ start_wine() {
 }
 
 step "Wine"
+# After privatex.sh's own clean-up, which this replaces.
+trap 'wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
 start_wine
-# One server for the whole run keeps every later start quick.
-wineserver -p
-trap 'wineserver -k 2>/dev/null || true' EXIT
 wine --version
 
 deps=$root/build/windows-deps.cmake
@@ -67,6 +72,12 @@ pthread_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwi
 WINEPATH="$(winepath -w "$qt_prefix/bin");$(winepath -w "$gcc_runtime");$(winepath -w "$pthread_runtime")"
 export WINEPATH
 
+# Wine hands Windows programs no variable of the Unix environment whose
+# name starts with QT_; the prefix's own user environment reaches them.
+set_windows_environment() {
+    wine reg add 'HKCU\Environment' /v "$1" /d "$2" /f >/dev/null
+}
+
 # The offscreen platform reads the fonts in one folder: Debian's DejaVu and
 # Liberation faces, which the layout test measures with, and Wine's own
 # (fonts-wine), among them the frames' caption face, MS Sans Serif.
@@ -75,8 +86,9 @@ rm -rf "$fonts"
 mkdir -p "$fonts"
 cp /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf /usr/share/fonts/truetype/liberation2/LiberationSans-*.ttf \
     /usr/share/wine/fonts/ms_sans_serif.ttf /usr/share/wine/fonts/tahoma*.ttf "$fonts/"
-export QT_QPA_FONTDIR
-QT_QPA_FONTDIR=$(winepath -w "$fonts")
+set_windows_environment QT_QPA_FONTDIR "$(winepath -w "$fonts")"
+# Without a console Qt Test writes to the debugger; ctest wants it on stdout.
+set_windows_environment QT_FORCE_STDERR_LOGGING 1
 
 step "Test suites under Wine"
 # A failed Wine start-up is retried once; a test that fails twice fails.
@@ -129,7 +141,9 @@ else
     version=$(wine "$folder/tallyvane-cli.exe" --version | tr -d '\r')
     [[ "$version" == "tallyvane-cli "* ]] && echo "the installed CLI: $version" ||
         fail "the installed tallyvane-cli.exe answered \"$version\""
-    menu=$(winepath -u 'C:\users\'"$USER"'\AppData\Roaming\Microsoft\Windows\Start Menu\Programs' 2>/dev/null || true)
+    menu=$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu/Programs/Tallyvane.lnk')
+    [[ -n "$menu" ]] && echo "Start menu entry: ${menu#"$WINEPREFIX/"}" || fail "no Start menu entry"
+    wine reg query "$key" | tr -d '\r' | sed -n 's/^ *\(DisplayName\|DisplayVersion\|Publisher\) *REG_SZ */  \1: /p'
     uninstall=$(wine reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
         sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
     echo "uninstalling: $uninstall"
@@ -155,21 +169,24 @@ fi
 step "Screenshot of the three windows under Wine"
 shots=$win/screenshots
 mkdir -p "$shots"
-(
-    PRIVATE_X_SCREEN=1280x900x24
-    source "$root/scripts/privatex.sh"
-    unset QT_QPA_PLATFORM QT_QPA_FONTDIR
-    tour=$shots/tour.log
-    timeout 120 wine "$win/windowstour.exe" >"$tour" 2>&1 &
-    for _ in $(seq 600); do
-        grep -q shown "$tour" && break
-        sleep 0.1
-    done
-    grep -q shown "$tour" || { cat "$tour"; exit 1; }
-    xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/windows-under-wine.png"
-    kill %1 2>/dev/null || true
-    wait || true
-) && echo "saved $shots/windows-under-wine.png" || fail "no screenshot"
+tour=$shots/tour.log
+# In a desktop of its own Wine draws the frames and captions itself, as
+# Windows would, rather than leaving them to an X window manager.
+timeout 120 wine explorer /desktop=Tallyvane,1280x900 "$win/windowstour.exe" >"$tour" 2>&1 &
+tour_pid=$!
+for _ in $(seq 600); do
+    grep -q shown "$tour" && break
+    sleep 0.1
+done
+if grep -q shown "$tour" && xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/windows-under-wine.png"; then
+    grep 'layout factor' "$tour" || true
+    echo "saved $shots/windows-under-wine.png"
+else
+    cat "$tour"
+    fail "no screenshot"
+fi
+kill "$tour_pid" 2>/dev/null || true
+wait "$tour_pid" 2>/dev/null || true
 
 finish_step
 echo

@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
 # Stages the Windows edition and packs it as a zip and an NSIS installer.
-#   package.sh PACKAGE.env TALLYVANE.exe TALLYVANE-CLI.exe
+#   package.sh PACKAGE.env TALLYVANE.exe TALLYVANE-CLI.exe PICTURES.dll
 set -euo pipefail
 source "$1"
 program=$2
 cli=$3
+pictures=$4
 
 stage=$binary_dir/stage/Tallyvane
 rm -rf "$binary_dir/stage"
-mkdir -p "$stage/platforms" "$stage/styles" "$stage/licences" "$packages"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/iconengines" "$stage/licences" "$packages"
 
 cp "$program" "$cli" "$stage/"
 cp "$qt_prefix"/bin/Qt6{Core,Gui,Widgets}.dll "$stage/"
 cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$qt_prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
+cp "$pictures" "$stage/iconengines/"
 cp "${runtime[@]}" "$stage/"
 find "$stage" -name '*.exe' -o -name '*.dll' | xargs "$strip" --strip-unneeded
 

@@ -6,8 +6,10 @@
 #include "windows/aboutform.h"
 #include "windows/mainform.h"
 #include "windows/splashscreen.h"
+#include "windows/windowlayout.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +36,9 @@ int main(int argc, char* argv[]) {
     about->move(16, splash.frameGeometry().bottom() + 16);
 
     QTimer::singleShot(1500, [] {
+        std::printf("layout factor %.4f for %s %.1f pt\n", tallyvane::LayoutFactor(),
+                    qPrintable(QFontInfo(QApplication::font()).family()),
+                    QApplication::font().pointSizeF());
         std::printf("shown\n");
         std::fflush(stdout);
     });
