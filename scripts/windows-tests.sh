@@ -63,6 +63,15 @@ step "Wine"
 # After privatex.sh's own clean-up, which this replaces.
 trap 'wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
 start_wine
+# Debian's Wine finds its own faces (fonts-wine) only in the prefix's font
+# folder: Tahoma, the dialog face, and Marlett, the caption buttons' glyphs.
+fonts_folder=$WINEPREFIX/drive_c/windows/Fonts
+if [[ ! -f $fonts_folder/marlett.ttf ]]; then
+    cp /usr/share/wine/fonts/{tahoma,tahomabd,marlett}.ttf "$fonts_folder/"
+    # Programs started from now on see them.
+    wineserver -k 2>/dev/null || true
+    wineserver -p 2>/dev/null || true
+fi
 wine --version
 
 deps=$root/build/windows-deps.cmake
