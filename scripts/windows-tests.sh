@@ -104,17 +104,24 @@ step "Test suites under Wine"
 ctest --test-dir "$win" --output-on-failure -LE install -j "$(nproc)" --timeout 600 \
     --repeat until-pass:2 || fail "test suites"
 
-step "tallyvane-cli.exe against the native tallyvane-cli on $requests requests (seed $seed)"
+step "tallyvane-cli.exe --batch against the native tallyvane-cli on $requests requests (seed $seed)"
 compare=$win/cli-compare
 mkdir -p "$compare"
-"$native/tests/clibatch" --generate "$requests" "$seed" >"$compare/requests.txt"
-"$native/tests/clibatch" <"$compare/requests.txt" >"$compare/native.txt"
-timeout 1200 wine "$win/clibatch.exe" <"$compare/requests.txt" | tr -d '\r' >"$compare/windows.txt" ||
-    fail "clibatch.exe did not finish"
-if cmp -s "$compare/native.txt" "$compare/windows.txt"; then
-    echo "same answers: $(grep -c '^== ' "$compare/native.txt") requests"
+"$native/tests/clirequests" "$requests" "$seed" >"$compare/requests.jsonl"
+native_status=0
+"$native/cli/tallyvane-cli" --batch <"$compare/requests.jsonl" >"$compare/native.jsonl" || native_status=$?
+windows_status=0
+timeout 1200 wine "$win/tallyvane-cli.exe" --batch <"$compare/requests.jsonl" >"$compare/windows-crlf.jsonl" ||
+    windows_status=$?
+tr -d '\r' <"$compare/windows-crlf.jsonl" >"$compare/windows.jsonl"
+if [[ $windows_status -ne $native_status ]]; then
+    fail "tallyvane-cli.exe --batch exited with $windows_status, the native one with $native_status"
+fi
+if cmp -s "$compare/native.jsonl" "$compare/windows.jsonl"; then
+    echo "same answers to $(wc -l <"$compare/native.jsonl") requests:" \
+        "$(grep -c '"status":"ok"' "$compare/native.jsonl") with figures"
 else
-    diff "$compare/native.txt" "$compare/windows.txt" | head -40
+    diff "$compare/native.jsonl" "$compare/windows.jsonl" | head -20
     fail "answers differ (files in $compare)"
 fi
 

@@ -1,17 +1,13 @@
-// tallyvane-cli's figures for many requests in one process, to hold the
-// Windows build against the native one where each Wine start-up is slow.
-//   clibatch --generate COUNT SEED   prints COUNT seeded requests, one a line,
-//                                    arguments separated by tabs
-//   clibatch < REQUESTS              answers each as tallyvane-cli would:
-//                                    exit status, then what it wrote
-#include "cli/commandline.h"
-
+// Seeded requests for tallyvane-cli --batch, one JSON line each, to hold
+// the Windows build against the native one: one process answers them all,
+// where each Wine start-up is slow.
+//   clirequests COUNT SEED
 #include <cstdint>
 #include <iostream>
 #include <random>
-#include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,8 +18,8 @@ class Requests {
 public:
     explicit Requests(std::uint32_t seed) : m_random(seed) {}
 
-    std::string Next() {
-        std::vector<std::string> arguments;
+    std::string Next(unsigned long id) {
+        std::vector<std::pair<std::string, std::string>> fields;
         static const char* const kVocations[] = {"Knight", "Paladin", "Sorcerer", "Druid"};
         static const char* const kOdd[] = {"druid", "SORCERER", "Sörcerer", "Rogue", ""};
         // Highest ends without a limit warning, as the window has them:
@@ -35,27 +31,22 @@ public:
         std::uint32_t vocation = 0;
         if (Chance(5, 6)) {
             vocation = Below(4);
-            arguments.insert(arguments.end(),
-                             {"--vocation", Chance(1, 12) ? Pick(kOdd) : kVocations[vocation]});
+            fields.emplace_back("vocation", Chance(1, 12) ? Pick(kOdd) : kVocations[vocation]);
         }
         if (Chance(1, 2)) {
-            arguments.insert(arguments.end(), {"--promotion", Chance(1, 2) ? "yes" : "no"});
+            fields.emplace_back("promotion", Chance(1, 2) ? "yes" : "no");
         }
-        const char* const options[] = {"--magic",     "--fist",     "--sword",
-                                       "--shielding", "--distance", "--level"};
+        const char* const options[] = {"magic", "fist", "sword", "shielding", "distance", "level"};
         for (int i = 0; i < 6; ++i) {
             if (Chance(1, 2)) {
-                arguments.insert(arguments.end(), {options[i], Range(kHighest[vocation][i])});
+                fields.emplace_back(options[i], Range(kHighest[vocation][i]));
             }
         }
-        if (Chance(1, 2)) {
-            arguments.emplace_back("--json");
+        std::string line = "{\"id\":" + std::to_string(id);
+        for (const auto& [key, value] : fields) {
+            line += ",\"" + key + "\":\"" + Escaped(value) + "\"";
         }
-        std::string line;
-        for (const auto& argument : arguments) {
-            line += (line.empty() ? "" : "\t") + argument;
-        }
-        return line;
+        return line + "}";
     }
 
 private:
@@ -95,43 +86,30 @@ private:
         }
     }
 
+    static std::string Escaped(std::string_view text) {
+        std::string escaped;
+        for (char c : text) {
+            if (c == '"' || c == '\\') {
+                escaped += '\\';
+            }
+            escaped += c;
+        }
+        return escaped;
+    }
+
     std::mt19937 m_random;
 };
-
-int Answer() {
-    std::string line;
-    while (std::getline(std::cin, line)) {
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        std::vector<std::string> parts;
-        std::istringstream fields(line);
-        for (std::string part; std::getline(fields, part, '\t');) {
-            parts.push_back(part);
-        }
-        const std::vector<std::string_view> arguments(parts.begin(), parts.end());
-        std::ostringstream out;
-        std::ostringstream err;
-        const int status = tallyvane::RunCommandLine(arguments, out, err);
-        std::cout << "== " << status << '\n' << out.str() << "-- stderr\n" << err.str();
-    }
-    return std::cout.good() ? 0 : 1;
-}
 
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    if (arguments.size() == 3 && arguments[0] == "--generate") {
-        Requests requests(static_cast<std::uint32_t>(std::stoul(std::string(arguments[2]))));
-        for (unsigned long i = std::stoul(std::string(arguments[1])); i > 0; --i) {
-            std::cout << requests.Next() << '\n';
-        }
-        return 0;
-    }
-    if (!arguments.empty()) {
-        std::cerr << "usage: clibatch --generate COUNT SEED | clibatch < REQUESTS\n";
+    if (argc != 3) {
+        std::cerr << "usage: clirequests COUNT SEED\n";
         return 2;
     }
-    return Answer();
+    Requests requests(static_cast<std::uint32_t>(std::stoul(argv[2])));
+    for (unsigned long id = 1, count = std::stoul(argv[1]); id <= count; ++id) {
+        std::cout << requests.Next(id) << '\n';
+    }
+    return std::cout.good() ? 0 : 1;
 }
