@@ -59,6 +59,25 @@ start_wine() {
     return 1
 }
 
+step "Packages"
+zip=$(ls "$win"/packages/Tallyvane-*-windows-x64.zip)
+listing=$(cmake -E tar tf "$zip")
+for file in tallyvane.exe tallyvane-cli.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll platforms/qwindows.dll \
+    styles/qwindowsvistastyle.dll iconengines/tallyvanepictures.dll libstdc++-6.dll libgcc_s_seh-1.dll \
+    libwinpthread-1.dll licences/Tallyvane.txt licences/Qt-LGPL-3.0.txt licences/GMP-LGPL-3.0.txt \
+    licences/MPFR-LGPL-3.0.txt; do
+    grep -qx "Tallyvane/$file" <<<"$listing" || fail "the zip lacks $file"
+done
+echo "$(basename "$zip"): $(wc -l <<<"$listing") files, $(stat -c %s "$zip") bytes;" \
+    "$(basename "$(ls "$win"/packages/Tallyvane-*-setup-x64.exe)"): $(stat -c %s "$win"/packages/Tallyvane-*-setup-x64.exe) bytes"
+subsystem() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^Subsystem\s*[0-9a-f]*\s*//p'; }
+[[ "$(subsystem "$win/tallyvane.exe")" == "(Windows GUI)" ]] || fail "tallyvane.exe is not a GUI program"
+[[ "$(subsystem "$win/tallyvane-cli.exe")" == "(Windows CUI)" ]] || fail "tallyvane-cli.exe is not a console program"
+for setting in '>PerMonitorV2<' '>UTF-8<' 'Microsoft.Windows.Common-Controls'; do
+    grep -q -a -F "$setting" "$win/tallyvane.exe" || fail "tallyvane.exe's manifest lacks $setting"
+done
+strings -el "$win/tallyvane.exe" | grep -qx 'Tallyvane training calculator' || fail "tallyvane.exe has no version information"
+
 step "Wine"
 # After privatex.sh's own clean-up, which this replaces.
 trap 'wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
@@ -143,29 +162,38 @@ else
     fail "tallyvane-cli.exe --vocation Sörcerer said \"$windows_answer\", the native one \"$native_answer\""
 fi
 
-step "Installer: silent install, the installed program, silent uninstall"
+step "Installer: silent install, the installed program, silent uninstall, per user and for all users"
 installer=$(ls "$win"/packages/Tallyvane-*-setup-x64.exe)
-key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyvane'
-timeout 300 wine "$installer" /S || fail "the installer failed"
-location=$(wine reg query "$key" /v InstallLocation 2>/dev/null | tr -d '\r' |
-    sed -n 's/^ *InstallLocation *REG_SZ *//p')
-if [[ -z "$location" ]]; then
-    fail "no InstallLocation under $key"
-else
+registry_value() {
+    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
+}
+# install_round MODE HIVE: /CurrentUser registers under HKCU, /AllUsers
+# under HKLM.
+install_round() {
+    local mode=$1 key="$2\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyvane"
+    echo "-- /$mode"
+    timeout 300 wine "$installer" /S "/$mode" || { fail "the installer failed (/$mode)"; return; }
+    local location
+    location=$(registry_value "$key" InstallLocation)
+    if [[ -z "$location" ]]; then
+        fail "no InstallLocation under $key"
+        return
+    fi
+    local folder
     folder=$(winepath -u "$location")
     echo "installed in $location"
-    version=$(wine "$folder/tallyvane-cli.exe" --version | tr -d '\r')
+    local version
+    version=$(wine "$folder/tallyvane-cli.exe" --version | tr -d '\r' | head -1)
     [[ "$version" == "tallyvane-cli "* ]] && echo "the installed CLI: $version" ||
         fail "the installed tallyvane-cli.exe answered \"$version\""
-    menu=$(find "$WINEPREFIX/drive_c/users" -path '*Start Menu/Programs/Tallyvane.lnk')
+    local menu
+    menu=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Tallyvane.lnk')
     [[ -n "$menu" ]] && echo "Start menu entry: ${menu#"$WINEPREFIX/"}" || fail "no Start menu entry"
-    wine reg query "$key" | tr -d '\r' | sed -n 's/^ *\(DisplayName\|DisplayVersion\|Publisher\) *REG_SZ */  \1: /p'
-    uninstall=$(wine reg query "$key" /v QuietUninstallString 2>/dev/null | tr -d '\r' |
-        sed -n 's/^ *QuietUninstallString *REG_SZ *//p')
-    echo "uninstalling: $uninstall"
+    echo "Apps & features: $(registry_value "$key" DisplayName) $(registry_value "$key" DisplayVersion)," \
+        "$(registry_value "$key" Publisher); quietly removed by $(registry_value "$key" QuietUninstallString)"
     # The uninstaller runs from a copy in the temporary folder, so this
     # returns before it is done: wait for the folder to go.
-    timeout 120 wine "$folder/uninstall.exe" /CurrentUser /S || fail "the uninstaller failed"
+    timeout 120 wine "$folder/uninstall.exe" "/$mode" /S || fail "the uninstaller failed"
     for _ in $(seq 120); do
         [[ -e "$folder" ]] || break
         sleep 0.5
@@ -180,7 +208,9 @@ else
     if find "$WINEPREFIX/drive_c" -iname 'tallyvane*' | grep .; then
         fail "files named Tallyvane are left in the Wine prefix"
     fi
-fi
+}
+install_round CurrentUser HKCU
+install_round AllUsers HKLM
 
 step "Screenshot of the three windows under Wine"
 shots=$win/screenshots
