@@ -48,7 +48,7 @@ start_wine() {
     for attempt in 1 2 3; do
         # One server for the whole run keeps every later start quick.
         wineserver -p 2>/dev/null || true
-        if timeout 300 wineboot -i >"$win/wineboot.log" 2>&1 && timeout 60 wine cmd /c exit 0; then
+        if timeout 180 wineboot -i >"$win/wineboot.log" 2>&1 && timeout 60 wine cmd /c exit 0; then
             return 0
         fi
         echo "Wine did not start (attempt $attempt); trying again"
