@@ -135,14 +135,15 @@ package:
 WINDOWS_DEPS := build/windows-deps.cmake
 windows: configure
 	@bash scripts/setup.sh sources windows
-	@cmake --build --preset $(PRESET) --target windowspictures
+	@cmake --build --preset $(PRESET) --target windowspictures layouttable
 	@JOBS=$(JOBS) bash scripts/windows-deps.sh $(WINDOWS_DEPS)
 	@# Other dependencies than the last build's: configure afresh.
 	@cmp -s $(WINDOWS_DEPS) build/windows/deps-used.cmake || \
 		{ rm -f build/windows/CMakeCache.txt; mkdir -p build/windows; cp $(WINDOWS_DEPS) build/windows/deps-used.cmake; }
 	@cmake --preset windows -DTALLYVANE_WERROR=$(WERROR) \
 		-DTALLYVANE_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_DEPS) \
-		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/packaging/windowspictures >/dev/null
+		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/packaging/windowspictures \
+		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/windows/layouttable >/dev/null
 	@cmake --build --preset windows --target all windows_packages
 
 # The Windows edition under Wine: its test suites, the command line program

@@ -4,9 +4,9 @@
 // Windows edition takes one under Wine, frames and captions drawn by Wine
 // with the fonts it has. Prints "shown" once everything is drawn.
 #include "windows/aboutform.h"
+#include "windows/layoutfactor.h"
 #include "windows/mainform.h"
 #include "windows/splashscreen.h"
-#include "windows/windowlayout.h"
 
 #include <QApplication>
 #include <QFontInfo>
