@@ -186,6 +186,19 @@ install_round() {
     version=$(wine "$folder/tallyvane-cli.exe" --version | tr -d '\r' | head -1)
     [[ "$version" == "tallyvane-cli "* ]] && echo "the installed CLI: $version" ||
         fail "the installed tallyvane-cli.exe answered \"$version\""
+    if [[ $mode == CurrentUser ]]; then
+        # The program as installed, with nothing but what the installer put
+        # there: it must find every library and plugin and keep running.
+        local started=0
+        env -u WINEPATH WINEDEBUG=err+module timeout 10 wine "$folder/tallyvane.exe" >"$win/installed-run.log" 2>&1 ||
+            started=$?
+        if [[ $started -eq 124 ]] && ! grep -q -a -E 'err:module|plugin' "$win/installed-run.log"; then
+            echo "the installed tallyvane.exe started and ran until stopped"
+        else
+            cat "$win/installed-run.log"
+            fail "the installed tallyvane.exe did not keep running (status $started)"
+        fi
+    fi
     local menu
     menu=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Tallyvane.lnk')
     [[ -n "$menu" ]] && echo "Start menu entry: ${menu#"$WINEPREFIX/"}" || fail "no Start menu entry"
