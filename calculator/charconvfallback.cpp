@@ -19,6 +19,13 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
+#ifdef _WIN32
+// Windows has no uselocale; its strtod takes a locale of its own instead.
+double StrtodInTheCLocale(const char* text) {
+    static const _locale_t c = _create_locale(LC_NUMERIC, "C");
+    return _strtod_l(text, nullptr, c);
+}
+#else
 // The "C" locale for this thread while it lives, whatever the program set,
 // so that the point is the decimal point.
 class CLocaleScope {
@@ -35,6 +42,12 @@ private:
     }
     locale_t m_previous;
 };
+
+double StrtodInTheCLocale(const char* text) {
+    const CLocaleScope scope;
+    return std::strtod(text, nullptr);
+}
+#endif
 
 // The value of a number of at most 15 significant digits scaled by at most
 // 10^22, in one multiplication or division of two exactly held doubles, so
@@ -138,11 +151,8 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
     }
     const std::string text(first, p);
     double parsed = 0.0;
-    {
-        const CLocaleScope scope;
-        errno = 0;
-        parsed = std::strtod(text.c_str(), nullptr);
-    }
+    errno = 0;
+    parsed = StrtodInTheCLocale(text.c_str());
     // strtod also flags a subnormal result, which from_chars returns.
     if (errno == ERANGE && (std::isinf(parsed) || (parsed == 0.0 && nonzero))) {
         return {p, std::errc::result_out_of_range};
