@@ -1,5 +1,6 @@
 #include "jsonstring.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tallyvane {
@@ -85,6 +86,16 @@ bool IsPlainAscii(unsigned char c) {
 } // namespace
 
 void AppendJsonString(std::string& json, std::string_view text) {
+    // Nearly every text an answer carries is plain ASCII: one scan and one
+    // append. No reserve here: libc++ before 15 reallocates on any reserve
+    // that differs from the capacity, shrinking included.
+    if (std::all_of(text.begin(), text.end(),
+                    [](char c) { return IsPlainAscii(static_cast<unsigned char>(c)); })) {
+        json.push_back('"');
+        json.append(text.data(), text.size());
+        json.push_back('"');
+        return;
+    }
     json += '"';
     for (std::size_t i = 0; i < text.size();) {
         // Printable ASCII other than the quote and the backslash goes as it

@@ -13,6 +13,8 @@
 namespace tallyvane {
 namespace {
 
+using namespace std::string_view_literals;
+
 void AppendInteger(std::string& json, long long value) {
     char digits[24];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
@@ -27,13 +29,13 @@ void AppendMember(std::string& json, std::string_view key) {
 void AppendStart(std::string& json, std::string_view id, std::string_view status) {
     json += '{';
     if (!id.empty()) {
-        json += "\"id\":";
+        json += "\"id\":"sv;
         json += id;
         json += ',';
     }
-    json += "\"status\":\"";
+    json += "\"status\":\""sv;
     json += status;
-    json += "\",";
+    json += "\","sv;
 }
 
 std::string_view Status(const CalculationOutcome& outcome) {
@@ -48,23 +50,23 @@ void AppendField(std::string& json, std::string_view field) {
         return;
     }
     const auto option = OptionOfField(field);
-    json += ",\"field\":";
+    json += ",\"field\":"sv;
     AppendJsonString(json, option ? option->option : field);
     if (option && !option->part.empty()) {
-        json += ",\"part\":";
+        json += ",\"part\":"sv;
         AppendJsonString(json, option->part);
     }
 }
 
 void AppendMessageStart(std::string& json, std::string_view code, std::string_view text,
                         std::string_view title, MessageStyle style) {
-    json += "{\"code\":";
+    json += "{\"code\":"sv;
     AppendJsonString(json, code);
-    json += ",\"text\":";
+    json += ",\"text\":"sv;
     AppendJsonString(json, text);
-    json += ",\"title\":";
+    json += ",\"title\":"sv;
     AppendJsonString(json, title);
-    json += ",\"style\":";
+    json += ",\"style\":"sv;
     json += style == MessageStyle::Warning ? "\"Warning\"" : "\"Plain\"";
 }
 
@@ -139,34 +141,34 @@ std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id) 
     std::string json;
     json.reserve(512);
     AppendStart(json, id, Status(outcome));
-    json += "\"outputs\":{";
-    const char* separator = "";
+    json += "\"outputs\":{"sv;
+    std::string_view separator;
     for (const auto& output : kOutputs) {
         if (const auto& text = output.text(outcome.result)) {
             json += separator;
             AppendMember(json, output.key);
             AppendJsonString(json, *text);
-            separator = ",";
+            separator = ","sv;
         }
     }
-    json += "},\"values\":{";
+    json += "},\"values\":{"sv;
     separator = "";
     for (const auto& output : kOutputs) {
         if (const auto& value = output.value(outcome.result)) {
             json += separator;
             AppendMember(json, output.key);
             AppendInteger(json, *value);
-            separator = ",";
+            separator = ","sv;
         }
     }
-    json += "},\"message\":";
+    json += "},\"message\":"sv;
     if (const auto& message = outcome.message) {
         AppendMessageStart(json, message->code, message->text,
                            message->title.value_or(ApplicationTitle), message->style);
         AppendField(json, message->field);
         json += '}';
     } else {
-        json += "null";
+        json += "null"sv;
     }
     json += '}';
     return json;
@@ -177,18 +179,18 @@ std::string RequestErrorJson(const RequestError& error, std::string_view id, std
     const MessageSpec general = GeneralError();
     std::string json;
     AppendStart(json, id, "error");
-    json += "\"outputs\":{},\"values\":{},\"message\":";
+    json += "\"outputs\":{},\"values\":{},\"message\":"sv;
     AppendMessageStart(json, "usage", error.text, general.title.value_or(ApplicationTitle),
                        general.style);
     if (!error.field.empty()) {
-        json += ",\"field\":";
+        json += ",\"field\":"sv;
         AppendJsonString(json, error.field);
     }
     if (line != 0) {
-        json += ",\"line\":";
+        json += ",\"line\":"sv;
         AppendInteger(json, static_cast<long long>(line));
     }
-    json += "}}";
+    json += "}}"sv;
     return json;
 }
 
