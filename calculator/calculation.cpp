@@ -45,8 +45,8 @@ auto QuietTriesThrough(SkillKind kind, const VocationProfile& profile) {
 
 void ComputeMagic(const CalculationRequest& request, const VocationProfile& profile,
                   GrowthPowers& growth, CalculationResult& result) {
-    const double start = ParseField(request.magStart, "magStart");
-    const double end = ParseField(request.magEnd, "magEnd") - 1.0;
+    const double start = ParseField(request.magStart, kMagStartField);
+    const double end = ParseField(request.magEnd, kMagEndField) - 1.0;
     // Up to 9 mana rounds to the multiple of 20 below, which is 0.
     auto quiet = [&profile] {
         return QuietThrough(400.0, profile.magicBase, 0.0, 9.0);
@@ -63,10 +63,6 @@ void ComputeMagic(const CalculationRequest& request, const VocationProfile& prof
     result.magDuration = FormatDuration(regenSeconds);
     result.values.magDuration = regenSeconds;
 }
-
-constexpr std::array<std::string_view, 3> kSkillStartFields = {"skillStart0", "skillStart1",
-                                                               "skillStart2"};
-constexpr std::array<std::string_view, 3> kSkillEndFields = {"skillEnd0", "skillEnd1", "skillEnd2"};
 
 void ComputeCloseCombat(const CalculationRequest& request, const VocationProfile& profile,
                         GrowthPowers& growth, CalculationResult& result) {
@@ -89,8 +85,8 @@ void ComputeCloseCombat(const CalculationRequest& request, const VocationProfile
 void ComputeDistance(const CalculationRequest& request, const VocationProfile& profile,
                      GrowthPowers& growth, CalculationResult& result) {
     constexpr SkillKind kind = SkillKind::Distance;
-    const double start = ParseField(request.distStart, "distStart");
-    const double end = ParseField(request.distEnd, "distEnd") - 1.0;
+    const double start = ParseField(request.distStart, kDistStartField);
+    const double end = ParseField(request.distEnd, kDistEndField) - 1.0;
     std::int32_t tries = 0;
     PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
     CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
@@ -121,8 +117,8 @@ std::int32_t ExperienceFor(const std::string& levelText, std::string_view field)
 }
 
 void ComputeExperience(const CalculationRequest& request, CalculationResult& result) {
-    const std::int32_t start = ExperienceFor(request.expStart, "expStart");
-    const std::int32_t end = ExperienceFor(request.expEnd, "expEnd");
+    const std::int32_t start = ExperienceFor(request.expStart, kExpStartField);
+    const std::int32_t end = ExperienceFor(request.expEnd, kExpEndField);
     const std::int32_t experience = CheckedSubtract(end, start);
     result.experience = IntegerText(experience);
     result.values.experience = experience;

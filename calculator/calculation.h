@@ -1,6 +1,6 @@
 #pragma once
 
-#include "messagespec.h"
+#include "messages.h"
 
 #include <array>
 #include <cstdint>
@@ -17,6 +17,16 @@ struct CalculationRequest {
     std::array<std::string, 3> skillStart, skillEnd; // fist, sword/club/axe, shielding
     std::string distStart, distEnd, magStart, magEnd, expStart, expEnd;
 };
+
+// What messages and scripts call each text of the request: the member's own
+// name, with the close-combat rows numbered.
+inline constexpr std::array<std::string_view, 3> kSkillStartFields = {"skillStart0", "skillStart1",
+                                                                      "skillStart2"};
+inline constexpr std::array<std::string_view, 3> kSkillEndFields = {"skillEnd0", "skillEnd1",
+                                                                    "skillEnd2"};
+inline constexpr std::string_view kDistStartField = "distStart", kDistEndField = "distEnd",
+                                  kMagStartField = "magStart", kMagEndField = "magEnd",
+                                  kExpStartField = "expStart", kExpEndField = "expEnd";
 
 // The numbers behind the outputs' texts, as the calculation counted them:
 // mana and experience points as they are, every duration in whole seconds

@@ -3,14 +3,11 @@
 #include "conversions.h"
 #include "messages.h"
 
-#include <array>
 #include <cstddef>
 #include <string_view>
 
 namespace tallyvane {
 namespace {
-
-constexpr std::array<std::string_view, 3> kSkillEndFields = {"skillEnd0", "skillEnd1", "skillEnd2"};
 
 bool Exceeds(const std::string& text, std::string_view field, double limit) {
     return ParseField(text, field) > limit;
@@ -24,8 +21,8 @@ std::optional<std::string_view> SkillEndAbove(const CalculationRequest& request,
             return kSkillEndFields[row];
         }
     }
-    if (Exceeds(request.distEnd, "distEnd", limit)) {
-        return "distEnd";
+    if (Exceeds(request.distEnd, kDistEndField, limit)) {
+        return kDistEndField;
     }
     return std::nullopt;
 }
@@ -41,16 +38,16 @@ std::optional<MessageSpec> FirstWarning(const CalculationRequest& request,
     profile = ProfileFor(request.vocation, request.promotionNo);
     switch (*FindVocation(request.vocation)) {
     case Vocation::Knight:
-        if (Exceeds(request.magEnd, "magEnd", 12)) {
-            return KnightMagicTooHigh("magEnd");
+        if (Exceeds(request.magEnd, kMagEndField, 12)) {
+            return KnightMagicTooHigh(kMagEndField);
         }
-        if (Exceeds(request.distEnd, "distEnd", 59)) {
-            return KnightDistanceTooHigh("distEnd");
+        if (Exceeds(request.distEnd, kDistEndField, 59)) {
+            return KnightDistanceTooHigh(kDistEndField);
         }
         break;
     case Vocation::Paladin:
-        if (Exceeds(request.magEnd, "magEnd", 38)) {
-            return PaladinMagicTooHigh("magEnd");
+        if (Exceeds(request.magEnd, kMagEndField, 38)) {
+            return PaladinMagicTooHigh(kMagEndField);
         }
         // Shielding is bound by the general limit only.
         for (std::size_t row = 0; row < 2; ++row) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calculation.h"
-#include "messagespec.h"
+#include "messages.h"
 #include "profiles.h"
 
 #include <optional>

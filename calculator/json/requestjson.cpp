@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <vector>
 
 namespace tallyvane {
@@ -36,6 +37,24 @@ void AppendStart(std::string& json, std::string_view id, std::string_view status
     json += "\"status\":\""sv;
     json += status;
     json += "\","sv;
+}
+
+// The outputs the result has an entry for, as one object keyed by output,
+// in the window's order.
+template <typename Field, typename AppendEntry>
+void AppendOutputs(std::string& json, const CalculationResult& result, Field field,
+                   AppendEntry appendEntry) {
+    json += '{';
+    std::string_view separator;
+    for (const auto& output : kOutputs) {
+        if (const auto& entry = (output.*field)(result)) {
+            json += separator;
+            AppendMember(json, output.key);
+            appendEntry(json, *entry);
+            separator = ","sv;
+        }
+    }
+    json += '}';
 }
 
 std::string_view Status(const CalculationOutcome& outcome) {
@@ -141,27 +160,13 @@ std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id) 
     std::string json;
     json.reserve(512);
     AppendStart(json, id, Status(outcome));
-    json += "\"outputs\":{"sv;
-    std::string_view separator;
-    for (const auto& output : kOutputs) {
-        if (const auto& text = output.text(outcome.result)) {
-            json += separator;
-            AppendMember(json, output.key);
-            AppendJsonString(json, *text);
-            separator = ","sv;
-        }
-    }
-    json += "},\"values\":{"sv;
-    separator = "";
-    for (const auto& output : kOutputs) {
-        if (const auto& value = output.value(outcome.result)) {
-            json += separator;
-            AppendMember(json, output.key);
-            AppendInteger(json, *value);
-            separator = ","sv;
-        }
-    }
-    json += "},\"message\":"sv;
+    json += "\"outputs\":"sv;
+    AppendOutputs(json, outcome.result, &OutputInfo::text,
+                  [](std::string& out, const std::string& text) { AppendJsonString(out, text); });
+    json += ",\"values\":"sv;
+    AppendOutputs(json, outcome.result, &OutputInfo::value,
+                  [](std::string& out, std::int32_t value) { AppendInteger(out, value); });
+    json += ",\"message\":"sv;
     if (const auto& message = outcome.message) {
         AppendMessageStart(json, message->code, message->text,
                            message->title.value_or(ApplicationTitle), message->style);

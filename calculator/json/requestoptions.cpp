@@ -19,22 +19,22 @@ struct RangeOption {
 
 // clang-format off
 constexpr std::array<RangeOption, 6> kRanges = {{
-    {"magic", "magStart", "magEnd",
+    {"magic", kMagStartField, kMagEndField,
      [](CalculationRequest& r) -> auto& { return r.magStart; },
      [](CalculationRequest& r) -> auto& { return r.magEnd; }},
-    {"fist", "skillStart0", "skillEnd0",
+    {"fist", kSkillStartFields[0], kSkillEndFields[0],
      [](CalculationRequest& r) -> auto& { return r.skillStart[0]; },
      [](CalculationRequest& r) -> auto& { return r.skillEnd[0]; }},
-    {"sword", "skillStart1", "skillEnd1",
+    {"sword", kSkillStartFields[1], kSkillEndFields[1],
      [](CalculationRequest& r) -> auto& { return r.skillStart[1]; },
      [](CalculationRequest& r) -> auto& { return r.skillEnd[1]; }},
-    {"shielding", "skillStart2", "skillEnd2",
+    {"shielding", kSkillStartFields[2], kSkillEndFields[2],
      [](CalculationRequest& r) -> auto& { return r.skillStart[2]; },
      [](CalculationRequest& r) -> auto& { return r.skillEnd[2]; }},
-    {"distance", "distStart", "distEnd",
+    {"distance", kDistStartField, kDistEndField,
      [](CalculationRequest& r) -> auto& { return r.distStart; },
      [](CalculationRequest& r) -> auto& { return r.distEnd; }},
-    {"level", "expStart", "expEnd",
+    {"level", kExpStartField, kExpEndField,
      [](CalculationRequest& r) -> auto& { return r.expStart; },
      [](CalculationRequest& r) -> auto& { return r.expEnd; }},
 }};
