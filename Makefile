@@ -143,7 +143,7 @@ windows: configure
 	@cmake --preset windows -DTALLYVANE_WERROR=$(WERROR) \
 		-DTALLYVANE_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_DEPS) \
 		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/packaging/windowspictures \
-		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/windows/layouttable >/dev/null
+		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/gui/layouttable >/dev/null
 	@cmake --build --preset windows --target all windows_packages
 
 # The Windows edition under Wine: its test suites, the command line program

@@ -1,4 +1,4 @@
-#include "windows/splashscreen.h"
+#include "gui/splashscreen.h"
 
 #include <QApplication>
 

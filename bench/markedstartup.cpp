@@ -2,8 +2,8 @@
 // step's end goes, as the name of the step and the CLOCK_MONOTONIC time in
 // nanoseconds, to the file STARTUP_MARKS names. The start-up timer runs it
 // beside the program to break the start-up time down.
-#include "windows/splashscreen.h"
-#include "windows/startmarks.h"
+#include "gui/splashscreen.h"
+#include "gui/startmarks.h"
 
 #include <QApplication>
 #include <cstdio>

@@ -4,10 +4,10 @@
 // windows' sizes.
 //
 //   screenshots FOLDER
-#include "windows/aboutform.h"
-#include "windows/layoutfactor.h"
-#include "windows/mainform.h"
-#include "windows/splashscreen.h"
+#include "gui/aboutform.h"
+#include "gui/layoutfactor.h"
+#include "gui/mainform.h"
+#include "gui/splashscreen.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "calculator/calculation.h"
 #include "fields.h"
 #include "messageboxrecorder.h"
-#include "windows/mainform.h"
+#include "gui/mainform.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

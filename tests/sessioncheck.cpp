@@ -7,9 +7,9 @@
 //   sessioncheck FOLDER NAME ok-about|close-startup
 //
 // Prints what it saw; exits with 0 when every step went as it should.
-#include "windows/aboutform.h"
-#include "windows/mainform.h"
-#include "windows/splashscreen.h"
+#include "gui/aboutform.h"
+#include "gui/mainform.h"
+#include "gui/splashscreen.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "messageboxrecorder.h"
-#include "windows/aboutform.h"
-#include "windows/layoutfactor.h"
-#include "windows/mainform.h"
-#include "windows/splashscreen.h"
-#include "windows/startupwindowflags.h"
+#include "gui/aboutform.h"
+#include "gui/layoutfactor.h"
+#include "gui/mainform.h"
+#include "gui/splashscreen.h"
+#include "gui/startupwindowflags.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -3,12 +3,12 @@
 #include "ui_aboutform.h"
 #include "ui_mainform.h"
 #include "ui_splashscreen.h"
-#include "windows/aboutform.h"
-#include "windows/layoutfactor.h"
-#include "windows/layouttable.h"
-#include "windows/mainform.h"
-#include "windows/splashscreen.h"
-#include "windows/windowfonts.h"
+#include "gui/aboutform.h"
+#include "gui/layoutfactor.h"
+#include "gui/layouttable.h"
+#include "gui/mainform.h"
+#include "gui/splashscreen.h"
+#include "gui/windowfonts.h"
 
 #include <QApplication>
 #include <QComboBox>

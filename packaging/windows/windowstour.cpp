@@ -3,10 +3,10 @@
 // keeps them up for a screenshot of the whole screen: the test of the
 // Windows edition takes one under Wine, frames and captions drawn by Wine
 // with the fonts it has. Prints "shown" once everything is drawn.
-#include "windows/aboutform.h"
-#include "windows/layoutfactor.h"
-#include "windows/mainform.h"
-#include "windows/splashscreen.h"
+#include "gui/aboutform.h"
+#include "gui/layoutfactor.h"
+#include "gui/mainform.h"
+#include "gui/splashscreen.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -4,7 +4,7 @@
 #include "calculator/profiles.h"
 #include "startmarks.h"
 #include "windowfonts.h"
-#include "windows/layouttable.h"
+#include "gui/layouttable.h"
 
 #include <QApplication>
 #include <QComboBox>

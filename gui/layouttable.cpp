@@ -154,8 +154,8 @@ int main(int argc, char* argv[]) {
     }
     std::string text = "// Written by layouttable from the forms and ExtremeResults.\n"
                        "#pragma once\n\n"
-                       "#include \"windows/extremefigure.h\"\n"
-                       "#include \"windows/formcontrol.h\"\n\n"
+                       "#include \"gui/extremefigure.h\"\n"
+                       "#include \"gui/formcontrol.h\"\n\n"
                        "namespace tallyvane {\n\n"
                        "inline constexpr FormControl kFormControls[] = {\n";
     for (int i = 2; i < argc; ++i) {
