@@ -2,9 +2,9 @@
 
 #include "abouttext.h"
 #include "calculator/profiles.h"
+#include "gui/layouttable.h"
 #include "startmarks.h"
 #include "windowfonts.h"
-#include "gui/layouttable.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "calculator/calculation.h"
 #include "fields.h"
-#include "messageboxrecorder.h"
 #include "gui/aboutform.h"
 #include "gui/layoutfactor.h"
 #include "gui/mainform.h"
+#include "messageboxrecorder.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "calculator/calculation.h"
 #include "fields.h"
-#include "messageboxrecorder.h"
 #include "gui/mainform.h"
+#include "messageboxrecorder.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,9 +1,9 @@
-#include "messageboxrecorder.h"
 #include "gui/aboutform.h"
 #include "gui/layoutfactor.h"
 #include "gui/mainform.h"
 #include "gui/splashscreen.h"
 #include "gui/startupwindowflags.h"
+#include "messageboxrecorder.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,14 +1,14 @@
 #include "calculator/extremeresults.h"
 #include "fields.h"
-#include "ui_aboutform.h"
-#include "ui_mainform.h"
-#include "ui_splashscreen.h"
 #include "gui/aboutform.h"
 #include "gui/layoutfactor.h"
 #include "gui/layouttable.h"
 #include "gui/mainform.h"
 #include "gui/splashscreen.h"
 #include "gui/windowfonts.h"
+#include "ui_aboutform.h"
+#include "ui_mainform.h"
+#include "ui_splashscreen.h"
 
 #include <QApplication>
 #include <QComboBox>
