@@ -6,11 +6,12 @@
 // element out of the screen's reach, or a document wider than the screen.
 // WebKit runs through bench/web/webkitshot.py, a bare WebKitGTK window,
 // under xvfb-run.
-import {execFileSync} from 'node:child_process';
+import {execFile} from 'node:child_process';
 import {mkdirSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {createRequire} from 'node:module';
 import {fileURLToPath} from 'node:url';
+import {promisify} from 'node:util';
 import {serveSite} from '../../tests/web/browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -31,6 +32,11 @@ export const SHOTS = [
   ['startup-text200', 320, 740, false, 2, 'startup'],
   ['warning-phone', 360, 740, false, 1, 'warning'],
   ['about-phone', 360, 740, true, 1, 'about'],
+  // The widest figures the window can show.
+  ['extremes-320', 320, 640, false, 1, 'extremes'],
+  ['extremes-640', 640, 400, false, 1, 'extremes'],
+  ['extremes-text150-360', 360, 740, false, 1.5, 'extremes'],
+  ['extremes-text200-320', 320, 740, false, 2, 'extremes'],
 ];
 
 // Run in the page: opens the calculator, calculates, and reports what lies
@@ -41,14 +47,30 @@ async function step(kind) {
   for (let i = 0; i < 200 && document.documentElement.dataset.ready !== 'true'; ++i) await wait(50);
   if (kind !== 'startup') {
     document.getElementById('Command1').click();
+    // Laid out once after OK, then again from scratch: a frame that was
+    // laid out wrongly the first time shows as a jump.
+    const frames = [...document.querySelectorAll('.frame, .actions')];
+    await wait(300);
+    const before = frames.map((frame) => frame.getBoundingClientRect().height);
+    document.body.style.display = 'none';
+    void document.body.offsetHeight;
+    document.body.style.display = '';
+    var jumps = frames.map((frame, i) => [frame.id || frame.className, frame.getBoundingClientRect().height - before[i]])
+      .filter(([, change]) => Math.abs(change) > 0.5).map(([id, change]) => id + ' jumps ' + change.toFixed(1) + ' px');
     const box = document.getElementById(kind === 'warning' ? 'MagEnd' : 'SkillEnd_0');
     box.value = kind === 'warning' ? '13' : '80';
     document.getElementById('Calculate').click();
     if (kind === 'about') document.getElementById('About').click();
+    if (kind === 'extremes') {
+      for (const [id, text] of [['MagMana', '2147483647 Mana'], ['MagDuration', '596523:14'], ['Experience', '-2146502600'],
+        ['SkillDuration_0', '596523:14'], ['MinDuration', '596523:14'], ['MaxDuration', '596523:14']]) {
+        document.getElementById(id).value = text;
+      }
+    }
     document.activeElement?.blur?.();
   }
   await wait(300);
-  const faults = [];
+  const faults = typeof jumps === 'undefined' ? [] : jumps;
   const width = document.documentElement.clientWidth;
   if (document.documentElement.scrollWidth > width + 1) faults.push('document ' + document.documentElement.scrollWidth + ' px wide in ' + width);
   for (const element of document.querySelectorAll('body *')) {
@@ -94,9 +116,10 @@ const site = await serveSite();
 try {
   for (const engine of engines) {
     if (engine === 'webkit') {
-      const output = execFileSync('xvfb-run', ['-a', '/usr/bin/python3', join(here, 'webkitshot.py'), site.address, resolve(out),
-        JSON.stringify(SHOTS), STEPS], {encoding: 'utf8', timeout: 300000});
-      process.stdout.write(output);
+      // Not execFileSync: the server answering the window runs in this process.
+      const {stdout} = await promisify(execFile)('xvfb-run', ['-a', '/usr/bin/python3', join(here, 'webkitshot.py'),
+        site.address, resolve(out), JSON.stringify(SHOTS), STEPS], {encoding: 'utf8', timeout: 300000});
+      process.stdout.write(stdout);
     } else {
       await puppeteerShots(engine, site);
     }
