@@ -28,7 +28,7 @@ for extra in "$@"; do
     session) packages+=(weston xwayland qt6-wayland) ;;
     sources) packages+=(dpkg-dev xz-utils debian-archive-keyring) ;;
     web)
-        packages+=(emscripten binaryen chromium dpkg-dev xz-utils debian-archive-keyring)
+        packages+=(emscripten binaryen chromium dpkg-dev xz-utils debian-archive-keyring pngquant)
         # Any Node from 18 on runs the tests; Debian's only where there is none.
         command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
         web=1
