@@ -125,6 +125,7 @@ async function foreignRequests(tab) {
 async function outOfReach(tab, root) {
   return tab.evaluate((rootSelector) => {
     const found = [];
+    const away = new Set();
     const reach = document.scrollingElement.scrollWidth;
     const describe = (element) => `${element.tagName.toLowerCase()}${element.id ? `#${element.id}` : ''}` +
       ` "${(element.textContent || element.value || '').trim().slice(0, 24)}"`;
@@ -134,10 +135,14 @@ async function outOfReach(tab, root) {
       }
       const box = element.getBoundingClientRect();
       const left = box.left + scrollX;
-      if (left < -0.5) {
-        found.push(`${describe(element)} at x = ${Math.round(left)}`);
-      } else if (box.right + scrollX > reach + 0.5) {
-        found.push(`${describe(element)} ends at x = ${Math.round(box.right + scrollX)} of ${reach}`);
+      // The outermost element out of reach says it; its contents go with it.
+      const outside = left < -0.5 || box.right + scrollX > reach + 0.5;
+      if (outside) {
+        away.add(element);
+      }
+      if (outside && !away.has(element.parentElement)) {
+        found.push(left < -0.5 ? `${describe(element)} at x = ${Math.round(left)}`
+          : `${describe(element)} ends at x = ${Math.round(box.right + scrollX)} of ${reach}`);
       }
       if (element.matches('input, legend, label, button, h1, .head, #Promotion') &&
           (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1)) {
@@ -167,6 +172,22 @@ async function frameBoxes(tab) {
     const box = document.getElementById(id).getBoundingClientRect();
     return [id, ...[box.x, box.y, box.width, box.height].map((v) => Math.round(v * 10) / 10)];
   }), [...FORM.frames.map((frame) => frame.id), 'Mainform']);
+}
+
+// How much taller than its contents each frame is: the room between its
+// last child and its bottom padding.
+async function frameSlack(tab) {
+  return tab.evaluate((ids) => ids.map((id) => {
+    const frame = document.getElementById(id);
+    const style = getComputedStyle(frame);
+    const bottom = frame.getBoundingClientRect().bottom - parseFloat(style.borderBottomWidth) -
+      parseFloat(style.paddingBottom);
+    const children = [...frame.children].filter((child) => child.getClientRects().length > 0 &&
+      getComputedStyle(child).position !== 'absolute');
+    const last = Math.max(...children.map((child) => child.getBoundingClientRect().bottom +
+      parseFloat(getComputedStyle(child).marginBottom)));
+    return [id, Math.round(bottom - last)];
+  }), ids);
 }
 
 // A copy of the built site that is a later build: another page and another
@@ -474,7 +495,14 @@ const CASES = [
           page.style.display = '';
           void page.offsetHeight;
         });
+        await tab.setViewport({...viewport, width: viewport.width + 1});
+        await tab.setViewport(viewport);
         assert.deepEqual(await frameBoxes(tab), first, `at ${viewport.width} px`);
+        if (viewport.width < 600) {
+          // One frame under another, none stretched: each as tall as its contents.
+          const slack = await frameSlack(tab);
+          assert.deepEqual(slack.filter(([, room]) => room > 4), [], `room under the frames' contents at ${viewport.width} px`);
+        }
         await showWidest(tab);
         assert.deepEqual(await outOfReach(tab, '#Mainform'), [], `at ${viewport.width} px`);
         const wide = await tab.evaluate(() => document.scrollingElement.scrollWidth > innerWidth);

@@ -58,6 +58,10 @@ def new_web_view(_session):
     window.connect('destroy', lambda *_: windows.remove(window) if window in windows else None)
     view.connect('close', lambda *_: window.destroy())
     window.show_all()
+    # With no window manager nobody gives the window the keyboard focus,
+    # which the page needs for its autofocus and :focus.
+    window.present()
+    view.grab_focus()
     windows.append(window)
     return view
 
