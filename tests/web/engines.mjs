@@ -392,6 +392,13 @@ async function webDriverTab(command, session, address, scale) {
           restore = {width, height};
         }
       }
+      // A snapshot is of the last frame drawn: let the page draw what it
+      // shows now first.
+      await evaluate((height) => new Promise((done) => {
+        const drawn = () => requestAnimationFrame(() => requestAnimationFrame(done));
+        const check = () => (height === null || innerHeight === height ? drawn() : setTimeout(check, 20));
+        check();
+      }), restore ? await evaluate(() => document.scrollingElement.scrollHeight) : null);
       const png = Buffer.from(await command('GET', at('/screenshot')), 'base64');
       if (restore) {
         await command('POST', at('/window/rect'), restore);
