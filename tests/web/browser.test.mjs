@@ -440,6 +440,29 @@ describe('installing', () => {
       assert.deepEqual(installabilityErrors, []);
       const {errors} = await client.send('Page.getAppManifest');
       assert.deepEqual(errors, []);
+      // Icons a phone's home screen can use: PNGs, one it may crop to its
+      // own shape, and the one iOS looks for.
+      const icons = await page.evaluate(async () => {
+        const manifest = await (await fetch('manifest.webmanifest')).json();
+        const touch = document.querySelector('link[rel="apple-touch-icon"]');
+        const size = async (address) => {
+          const image = new Image();
+          image.src = address;
+          await image.decode();
+          return `${image.naturalWidth}x${image.naturalHeight}`;
+        };
+        return {
+          png: await Promise.all(manifest.icons.filter((icon) => icon.type === 'image/png')
+            .map(async (icon) => [icon.sizes, await size(new URL(icon.src, new URL('manifest.webmanifest', location.href)).href),
+              icon.purpose ?? 'any'])),
+          touch: touch ? await size(touch.href) : null,
+        };
+      });
+      for (const sizes of ['192x192', '512x512']) {
+        assert.ok(icons.png.some(([declared, drawn]) => declared === sizes && drawn === sizes), `${sizes} PNG icon`);
+      }
+      assert.ok(icons.png.some(([, , purpose]) => purpose.split(' ').includes('maskable')), 'a maskable icon');
+      assert.equal(icons.touch, '180x180', 'apple-touch-icon');
     } finally {
       await page.close();
     }

@@ -503,6 +503,10 @@ const CASES = [
           const slack = await frameSlack(tab);
           assert.deepEqual(slack.filter(([, room]) => room > 4), [], `room under the frames' contents at ${viewport.width} px`);
         }
+        // Smaller text in a box makes a phone zoom in when it gets the focus.
+        const small = await tab.evaluate(() => [...document.querySelectorAll('#Mainform :is(input:not([type="radio"]), select)')]
+          .filter((box) => parseFloat(getComputedStyle(box).fontSize) < 16).map((box) => box.id));
+        assert.deepEqual(small, [], `box text under 16 px at ${viewport.width} px`);
         await showWidest(tab);
         assert.deepEqual(await outOfReach(tab, '#Mainform'), [], `at ${viewport.width} px`);
         const wide = await tab.evaluate(() => document.scrollingElement.scrollWidth > innerWidth);
@@ -559,6 +563,14 @@ const CASES = [
       assert.equal((await outputs(tab))['Mana to spend'], '400 Mana');
       const manifest = await tab.evaluate(async () => (await fetch('manifest.webmanifest')).json());
       assert.equal(manifest.name, TITLE);
+      // What the calculator needs is kept, not the licences and sources.
+      const kept = await tab.evaluate(async () => {
+        const names = (await caches.keys()).filter((name) => name.startsWith('tallyvane-'));
+        const cache = await caches.open(names[0]);
+        return (await cache.keys()).map((request) => new URL(request.url).pathname);
+      });
+      assert.ok(kept.includes('/tallyvane.wasm') || kept.some((path) => path.endsWith('.wasm')), `kept ${kept}`);
+      assert.deepEqual(kept.filter((path) => /licen[cs]e|\.txt$|\.tar|\.patch/i.test(path)), []);
     } finally {
       await tab.close();
       await own.close();
