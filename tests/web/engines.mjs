@@ -317,6 +317,9 @@ async function webDriverTab(command, session, address, scale) {
     }
     return answer?.value;
   });
+  // Each element's name and role, asked once per document: the tree is
+  // slow to ask, and the names never change while a page is shown.
+  const names = new Map();
   const tab = {
     seen,
     evaluate,
@@ -359,20 +362,26 @@ async function webDriverTab(command, session, address, scale) {
     async findByName(name, role) {
       const deadline = Date.now() + 10000;
       for (;;) {
+        if (names.page !== (await evaluate(() => performance.timeOrigin))) {
+          names.clear();
+          names.page = await evaluate(() => performance.timeOrigin);
+        }
         const ids = await evaluate(() => [...document.querySelectorAll('[id]')]
-          .filter((e) => e.matches('input, select, button, img, a, [role], [aria-label], [aria-labelledby]') &&
+          .filter((e) => e.matches(
+            'input, select, button, img, a, fieldset, dialog, section, [role], [aria-label], [aria-labelledby]') &&
             e.getClientRects().length > 0)
           .map((e) => e.id));
         for (const id of ids) {
-          const handle = await element(`[id="${id}"]`).catch(() => null);
-          if (!handle) {
-            continue;
+          if (!names.has(id)) {
+            const handle = await element(`[id="${id}"]`).catch(() => null);
+            if (!handle) {
+              continue;
+            }
+            names.set(id, [await command('GET', at(`/element/${handle}/computedlabel`)),
+              normalRole(await command('GET', at(`/element/${handle}/computedrole`)))]);
           }
-          const label = await command('GET', at(`/element/${handle}/computedlabel`));
-          if (label !== name) {
-            continue;
-          }
-          if (!role || normalRole(await command('GET', at(`/element/${handle}/computedrole`))) === role) {
+          const [label, itsRole] = names.get(id);
+          if (label === name && (!role || itsRole === role)) {
             return id;
           }
         }

@@ -239,7 +239,7 @@ const CASES = [
       const shown = await tab.evaluate((form) => {
         const text = (id) => document.getElementById(id)?.textContent.trim();
         return {
-          frames: form.frames.map(({id}) => document.querySelector(`#${id} legend, #${id} .legend`)?.textContent.trim()),
+          frames: form.frames.map(({id}) => document.getElementById(id)?.innerText.trim().split('\n')[0].trim()),
           labels: form.labels.map(([id]) => [id, text(id)]),
           tips: form.pictures.map(({id}) => document.getElementById(id)?.title),
           boxes: form.boxes.map(({id}) => {
@@ -267,6 +267,9 @@ const CASES = [
         assert.equal(await tab.findByName(name, FORM.boxes.some((box) => box.id === id) ? 'textbox' : undefined), id,
           name);
       }
+      for (const {id, title} of FORM.frames) {
+        assert.equal(await tab.findByName(title, 'group'), id, title);
+      }
       for (const {id, name} of FORM.pictures) {
         assert.equal(await tab.findByName(name, 'image'), id, name);
       }
@@ -277,7 +280,9 @@ const CASES = [
       // The phone's keyboard: digits, and an action key that calculates.
       const keyboards = await tab.evaluate((form) => form.boxes.map(({id}) => {
         const box = document.getElementById(id);
-        return [id, box.readOnly ? null : box.inputMode, box.readOnly ? null : box.enterKeyHint];
+        // The attributes, since not every engine reflects them.
+        return [id, box.readOnly ? null : box.getAttribute('inputmode'),
+          box.readOnly ? null : box.getAttribute('enterkeyhint')];
       }), FORM);
       assert.deepEqual(keyboards, FORM.boxes.map(({id, output}) => [id, output ? null : 'decimal',
         output ? null : 'go']));
@@ -385,6 +390,9 @@ const CASES = [
   ['shows a warning as a modal box, then gives the focus back', async (engine, site) => {
     const tab = await calculator(engine, site.address);
     try {
+      // The live region says what the last calculation produced, and a
+      // warning produces nothing.
+      await tab.press('Enter');
       const cases = [
         [[['Fist fighting end', '151']], 'Fist fighting end',
           {title: GENERAL_ERROR.title, text: 'Warning: End-skill too high', icon: true}, 'Enter'],
@@ -455,6 +463,7 @@ const CASES = [
         ['sword', '10:10'], ['shielding', '10:10'], ['distance', '10:10'], ['level', '1:8']]);
       assert.equal(await tab.evaluate(() => history.length), historyLength, 'no history entry added');
       const shown = await outputs(tab);
+      await tab.close();
 
       // The same address, a magic level end over the limit, unknown keys,
       // a bad vocation, and keys left out keep the defaults.
@@ -469,7 +478,7 @@ const CASES = [
       assert.equal(await opened.evaluate(() => document.getElementById('cboVocation').value), 'Knight');
       assert.equal(await opened.evaluate(() => document.getElementById('optPromoNo').checked), true);
 
-      await opened.goto(`${site.address}#vocation=Sorcerer&magic=0%3A13`);
+      await opened.goto(`${site.address}#vocation=Knight&magic=0%3A13`);
       await opened.reload();
       await ready(opened);
       await opened.click(`#${SPLASH.buttons[0].id}`);
@@ -487,6 +496,10 @@ const CASES = [
       const tab = await calculator(engine, site.address, {viewport});
       try {
         const first = await frameBoxes(tab);
+        // The first click into a box, which in WebKit has moved every frame
+        // under the pointer between the press and the release.
+        await tab.click(`#${idOf('Magic level start')}`);
+        assert.deepEqual(await frameBoxes(tab), first, `at ${viewport.width} px, after a click`);
         // A relayout from scratch, as any later change of size would force.
         await tab.evaluate(() => {
           const page = document.getElementById('Mainform');
