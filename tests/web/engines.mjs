@@ -166,7 +166,8 @@ async function puppeteerTab(page, closeContext, address) {
     // The id of the element a screen reader finds by that name and role.
     async findByName(name, role) {
       const selector = role ? `aria/${name}[role="${role}"]` : `aria/${name}`;
-      const handle = await page.waitForSelector(selector, {timeout: 10000});
+      // Asked once before waiting, which in Firefox costs several times more.
+      const handle = await page.$(selector) ?? await page.waitForSelector(selector, {timeout: 10000});
       const id = await handle.evaluate((element) => element.id);
       await handle.dispose();
       return id;
