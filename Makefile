@@ -49,11 +49,15 @@ arithmetic-builds: setup
 	else echo "i386 build skipped: no i386 MPFR"; fi
 
 # The web edition: GMP and MPFR for WebAssembly (built once into
-# build/wasm-deps), then the calculator and the static site in build/web.
+# build/wasm-deps), then the calculator and the static site in build/web,
+# whose icons the native build's rendericon draws.
 web:
 	@bash scripts/setup.sh web
+	@cmake --preset $(PRESET) -DTALLYVANE_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset $(PRESET) --target rendericon
 	@bash scripts/wasm-deps.sh build/wasm-deps
-	@cmake --preset wasm -DTALLYVANE_WERROR=$(WERROR) >/dev/null
+	@cmake --preset wasm -DTALLYVANE_WERROR=$(WERROR) \
+		-DTALLYVANE_RENDERICON=$(CURDIR)/$(BUILD_DIR)/packaging/rendericon >/dev/null
 	@cmake --build --preset wasm
 
 # Serves build/web on 127.0.0.1 (PORT, 8080 unless given).

@@ -24,7 +24,7 @@ for extra in "$@"; do
     case "$extra" in
     package) packages+=(dpkg-dev lintian) ;;
     bench) packages+=(xvfb xauth libx11-dev libxdamage-dev) ;;
-    screenshots) packages+=(xvfb xauth openbox) ;;
+    screenshots) packages+=(xvfb xauth openbox firefox-esr gir1.2-webkit2-4.1 python3-gi-cairo) ;;
     session) packages+=(weston xwayland qt6-wayland) ;;
     sources) packages+=(dpkg-dev xz-utils debian-archive-keyring) ;;
     web)
