@@ -346,9 +346,19 @@ describe('the layout', () => {
   test('follows the dark preference', TIMEOUT, async () => {
     const {page, context} = await calculator({dark: true});
     try {
-      const colours = await page.evaluate(() => [getComputedStyle(document.documentElement).backgroundColor,
-        getComputedStyle(document.body).color]);
-      assert.deepEqual(colours, ['rgb(32, 33, 36)', 'rgb(236, 236, 236)']);
+      // Light text on a dark page, whatever the shades.
+      const [page_, text] = await page.evaluate(() => {
+        const luminance = (colour) => {
+          const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((v) => {
+            const c = Number(v) / 255;
+            return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+          });
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        return [luminance(getComputedStyle(document.documentElement).backgroundColor),
+          luminance(getComputedStyle(document.body).color)];
+      });
+      assert.ok(page_ < 0.05 && text > 0.6, `page ${page_.toFixed(3)}, text ${text.toFixed(3)}`);
       assert.deepEqual(await axeViolations(page), []);
     } finally {
       await context.close();

@@ -187,7 +187,7 @@ async function frameSlack(tab) {
     const last = Math.max(...children.map((child) => child.getBoundingClientRect().bottom +
       parseFloat(getComputedStyle(child).marginBottom)));
     return [id, Math.round(bottom - last)];
-  }), ids);
+  }), FORM.frames.map((frame) => frame.id));
 }
 
 // A copy of the built site that is a later build: another page and another
