@@ -531,6 +531,8 @@ const CASES = [
   }],
 
   ['keeps everything in reach with the browser\'s text at 150 % and 200 %', async (engine, site) => {
+    // Every size and width looked at before saying what is out of reach.
+    const found = {};
     for (const textScale of [1.5, 2]) {
       for (const width of [320, 360]) {
         const tab = await engine.open(site.address, {viewport: {width, height: 740}, textScale});
@@ -544,16 +546,21 @@ const CASES = [
             return size;
           }), `${16 * textScale}px`, 'the browser\'s text size');
           await ready(tab);
-          assert.deepEqual(await outOfReach(tab, '#SplashScreen'), [], `start-up card, ${textScale * 100} % at ${width} px`);
+          const where = `${textScale * 100} % at ${width} px`;
+          const card = await outOfReach(tab, '#SplashScreen');
           await tab.click(`#${SPLASH.buttons[0].id}`);
           await tab.waitFor(() => !document.getElementById('Mainform').hidden);
           await showWidest(tab);
-          assert.deepEqual(await outOfReach(tab, '#Mainform'), [], `calculator, ${textScale * 100} % at ${width} px`);
+          const calculator = await outOfReach(tab, '#Mainform');
+          if (card.length + calculator.length > 0) {
+            found[where] = {card, calculator};
+          }
         } finally {
           await tab.close();
         }
       }
     }
+    assert.deepEqual(found, {});
   }],
 
   ['reloads and calculates with the server gone, after one visit', async (engine) => {
