@@ -648,7 +648,7 @@ const CASES = [
     const shots = [
       ['desktop', {viewport: DESKTOP}], ['desktop-dark', {viewport: DESKTOP, dark: true}],
       ['phone', {viewport: PHONE}], ['phone-dark', {viewport: PHONE, dark: true}],
-      ['phone-text200', {viewport: PHONE, textScale: 2}],
+      ['phone-text200', {viewport: {width: 360, height: 740}, textScale: 2}],
     ];
     for (const [name, options] of shots) {
       const tab = await calculator(engine, site.address, options);
