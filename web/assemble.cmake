@@ -76,6 +76,12 @@ execute_process(
     COMMAND ${RENDERICON} ${WORK_DIR}/tallyvane-plate.svg
         512 ${OUTPUT}/icons/tallyvane-maskable-512.png 180 ${OUTPUT}/icons/apple-touch-icon.png
     COMMAND_ERROR_IS_FATAL ANY)
+# In a palette of their own they are under half the size, with no
+# difference to see at a launcher's sizes.
+file(GLOB icons ${OUTPUT}/icons/*.png)
+execute_process(
+    COMMAND ${PNGQUANT} --strip --speed 1 --quality 80-100 --force --ext .png ${icons}
+    COMMAND_ERROR_IS_FATAL ANY)
 
 # Tallyvane's own licence; GMP's and MPFR's texts and copyright notices, and
 # the scripts this build made them with.
@@ -92,9 +98,10 @@ foreach(script wasm-deps debian-source)
 endforeach()
 
 # What the calculator needs offline, in a fixed order: the page (cached as
-# ./), its script, styles, module, pictures and icons. The licences and
-# sources are fetched when they are opened.
-file(GLOB files RELATIVE ${OUTPUT} ${OUTPUT}/pictures/* ${OUTPUT}/icons/*)
+# ./), its script, styles, module and pictures, its icon among them. The
+# home screen icons are for installing, which needs the network anyway, and
+# the licences and sources are fetched when they are opened.
+file(GLOB files RELATIVE ${OUTPUT} ${OUTPUT}/pictures/*)
 list(APPEND files app.js style.css tallyvane.js tallyvane.wasm manifest.webmanifest)
 list(SORT files)
 file(SHA256 ${OUTPUT}/index.html hash)

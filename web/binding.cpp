@@ -29,9 +29,9 @@ const char* tallyvane_calculate(const char* requestJson) noexcept {
         const std::size_t length =
             requestJson == nullptr ? 0 : strnlen(requestJson, tallyvane::kMaxRequestBytes + 1);
         if (length > tallyvane::kMaxRequestBytes) {
-            answer = tallyvane::RequestErrorJson(
-                {"a request longer than " + std::to_string(tallyvane::kMaxRequestBytes) +
-                 " bytes"});
+            answer = tallyvane::RequestErrorJson({"a request longer than " +
+                                                  std::to_string(tallyvane::kMaxRequestBytes) +
+                                                  " bytes"});
         } else {
             answer = tallyvane::AnswerJson({requestJson, length});
         }

@@ -89,12 +89,13 @@ try {
       await page.goto(address, {waitUntil: 'load'});
       return page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
     };
+    // The moment the page says it can answer, from the start of its load.
     const noteReady = () => new MutationObserver((changes, observer) => {
-      if (document.documentElement.dataset.ready === 'true') {
-        document.documentElement.dataset.readyAt = String(performance.now());
+      if (document.documentElement?.dataset.ready === 'true') {
         observer.disconnect();
+        document.documentElement.dataset.readyAt = String(performance.now());
       }
-    }).observe(document.documentElement, {attributes: true, attributeFilter: ['data-ready']});
+    }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-ready']});
     const firstVisit = async () => {
       const {page, context} = await openPage(chromium.browser, null);
       await page.evaluateOnNewDocument(noteReady);

@@ -20,7 +20,8 @@ address, out, shots, steps = sys.argv[1], sys.argv[2], json.loads(sys.argv[3]), 
 def shoot(shot):
     name, width, height, dark, scale, kind = shot
     Gtk.Settings.get_default().set_property("gtk-application-prefer-dark-theme", dark)
-    window = Gtk.OffscreenWindow()
+    window = Gtk.Window()
+    window.set_decorated(False)
     window.set_default_size(width, height)
     context = WebKit2.WebContext.new_ephemeral()
     view = WebKit2.WebView.new_with_context(context)
