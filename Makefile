@@ -65,7 +65,8 @@ serve-web: web
 	@node web/serve.mjs build/web $${PORT:-8080}
 
 # The calculator's suites under Node, the native build against the wasm one,
-# and the page in Debian's chromium; the native build must be there first.
+# and the page in Chromium, Firefox and WebKit; the native build must be
+# there first.
 web-test: web
 	@cmake --build --preset $(PRESET) --target tallyvane_web_lines
 	@ctest --preset wasm -j $(JOBS)
@@ -120,7 +121,7 @@ session-check: build
 # The web edition's pictures in docs/: desktop and phone widths, light and
 # dark, taken by the browser tests' screenshot cases.
 web-screenshots: web
-	@TALLYVANE_SCREENSHOTS=docs node --test --test-name-pattern='^web-' tests/web/browser.test.mjs >/dev/null
+	@TALLYVANE_SCREENSHOTS=docs node --test --test-name-pattern='^web-' tests/web/browser.test.mjs tests/web/engines.test.mjs >/dev/null
 	@ls docs/web-*.png
 
 # The .debs of a release build, the windows and tallyvane-cli, checked by
