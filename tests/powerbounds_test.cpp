@@ -109,7 +109,12 @@ public:
         return text;
     }
 
-    ~Overruns() { std::printf("%s\n", Report().c_str()); }
+    // How close the bound came, where nothing failed to say so.
+    ~Overruns() {
+        if (m_count == 0) {
+            std::printf("%s\n", Report().c_str());
+        }
+    }
 
 private:
     long m_checked = 0;
@@ -228,15 +233,17 @@ TEST(PowerBounds, WholePowersStayWithinTheirClaimedBound) {
         int n = i % 4 == 0 ? worstN[(i / 4) % worstN.size()] : anyN(random);
         n = n == 0 ? 1 : n;
         // Bases whose power lies anywhere within 2^±900, and bases next to
-        // 1, whose powers gather the most error relative to their size.
-        const double spread = 899.0 / std::abs(n);
-        const double base =
-            i % 8 == 1
-                ? (coin(random) ? 1.0 : -1.0) *
-                      (1.0 + RandomDouble(random, -nearOne(random), coin(random)))
-                : RandomDouble(random,
-                               std::uniform_real_distribution<double>(-spread, spread)(random),
-                               coin(random));
+        // 1, which every n raises to within range.
+        const double sign = coin(random) ? 1.0 : -1.0;
+        double base = 0.0;
+        if (i % 8 == 1) {
+            base = sign * (1.0 + RandomDouble(random, -nearOne(random), coin(random)));
+        } else {
+            const double spread = 899.0 / std::abs(n);
+            base = RandomDouble(random,
+                                std::uniform_real_distribution<double>(-spread, spread)(random),
+                                sign < 0.0);
+        }
         const auto approximation = ApproximateWholePower(base, n);
         if (!approximation) {
             continue; // out of range on the way: Power asks MPFR
@@ -417,6 +424,19 @@ TEST(PowerBounds, SequenceProductsStayWithinTheirErrorBudget) {
                                                                  : "");
                                });
             }
+        }
+        // Between -0.5 and 0, every bit of the exponent: there the exponent
+        // itself is the fraction, times base^0.
+        PowerSequence sequence(powers);
+        for (int i = 0; i < fractionsPerBase; ++i) {
+            const double exponent =
+                -std::ldexp(std::uniform_real_distribution<double>(0.5, 1.0)(random),
+                            -std::uniform_int_distribution<int>(1, 60)(random));
+            const auto product = sequence.Approximate(exponent);
+            ASSERT_TRUE(product) << Hex(base) << " ^ " << Hex(exponent);
+            exactPowers.Of(exponent, exact.get());
+            overruns.Check(RelativeError(product->value, exact.get()), product->relativeError,
+                           [&] { return Hex(base) + " ^ " + Hex(exponent); });
         }
     }
     EXPECT_EQ(overruns.Count(), 0) << overruns.Report();
