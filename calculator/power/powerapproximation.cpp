@@ -225,7 +225,10 @@ constexpr double kStepError = 17 * kU2;
 constexpr double WholePowerError(int magnitude) {
     return (magnitude + 12) * 0x1p-101;
 }
-static_assert(16 * kU2 + 0x1p-90 * 0x1p-90 <= kStepError);
+// No factor is further off than the largest n's bound, whose square is far
+// below u^2.
+constexpr double kLargestError = WholePowerError(kLargestWholeExponent);
+static_assert(16 * kU2 + kLargestError * kLargestError <= kStepError);
 static_assert(kStepError + kReciprocalError <= 26 * kU2);
 
 constexpr int BitsOf(int n) {
@@ -241,7 +244,7 @@ constexpr double ProvenError(int magnitude) {
 // Both sides grow linearly with |n|: the two ends hold every |n| between.
 static_assert(ProvenError(1) <= WholePowerError(1));
 static_assert(ProvenError(kLargestWholeExponent) <= WholePowerError(kLargestWholeExponent));
-static_assert(WholePowerError(kLargestWholeExponent) <= kLargestDecidingError);
+static_assert(kLargestError <= kLargestDecidingError);
 
 } // namespace whole_power_proof
 
