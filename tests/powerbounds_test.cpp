@@ -49,8 +49,8 @@ public:
     ~Exact() { mpfr_clear(m_value); }
     Exact(const Exact&) = delete;
     Exact& operator=(const Exact&) = delete;
-    mpfr_ptr get() { return m_value; }
-    mpfr_srcptr get() const { return m_value; }
+    mpfr_ptr Get() { return m_value; }
+    mpfr_srcptr Get() const { return m_value; }
 
 private:
     mpfr_t m_value;
@@ -59,11 +59,11 @@ private:
 // |(y.hi + y.lo) - exact| / |exact|, its magnitude rounded up.
 double RelativeError(DoubleDouble y, mpfr_srcptr exact) {
     Exact difference;
-    mpfr_set_d(difference.get(), y.hi, MPFR_RNDN);
-    mpfr_add_d(difference.get(), difference.get(), y.lo, MPFR_RNDN);
-    mpfr_sub(difference.get(), difference.get(), exact, MPFR_RNDN);
-    mpfr_div(difference.get(), difference.get(), exact, MPFR_RNDN);
-    return std::fabs(mpfr_get_d(difference.get(), MPFR_RNDA));
+    mpfr_set_d(difference.Get(), y.hi, MPFR_RNDN);
+    mpfr_add_d(difference.Get(), difference.Get(), y.lo, MPFR_RNDN);
+    mpfr_sub(difference.Get(), difference.Get(), exact, MPFR_RNDN);
+    mpfr_div(difference.Get(), difference.Get(), exact, MPFR_RNDN);
+    return std::fabs(mpfr_get_d(difference.Get(), MPFR_RNDA));
 }
 
 DoubleDouble ToDoubleDouble(const SplitDoubleDouble& value) {
@@ -176,12 +176,12 @@ class ExactWholePowers {
 public:
     explicit ExactWholePowers(double base) {
         Exact x;
-        mpfr_set_d(x.get(), base, MPFR_RNDN);
+        mpfr_set_d(x.Get(), base, MPFR_RNDN);
         for (int i = 0; i < WholePowers::kCount; ++i) {
-            mpfr_pow_si(m_powers[i].get(), x.get(), i + WholePowers::kLowest, MPFR_RNDN);
+            mpfr_pow_si(m_powers[i].Get(), x.Get(), i + WholePowers::kLowest, MPFR_RNDN);
         }
     }
-    mpfr_srcptr Of(int n) const { return m_powers[WholePowers::IndexOf(n)].get(); }
+    mpfr_srcptr Of(int n) const { return m_powers[WholePowers::IndexOf(n)].Get(); }
 
 private:
     std::array<Exact, WholePowers::kCount> m_powers;
@@ -192,11 +192,11 @@ private:
 class ExactPowers {
 public:
     explicit ExactPowers(double base) {
-        mpfr_set_d(m_log.get(), base, MPFR_RNDN);
-        mpfr_log(m_log.get(), m_log.get(), MPFR_RNDN);
+        mpfr_set_d(m_log.Get(), base, MPFR_RNDN);
+        mpfr_log(m_log.Get(), m_log.Get(), MPFR_RNDN);
     }
     void Of(double exponent, mpfr_ptr result) const {
-        mpfr_mul_d(result, m_log.get(), exponent, MPFR_RNDN);
+        mpfr_mul_d(result, m_log.Get(), exponent, MPFR_RNDN);
         mpfr_exp(result, result, MPFR_RNDN);
     }
 
@@ -248,9 +248,9 @@ TEST(PowerBounds, WholePowersStayWithinTheirClaimedBound) {
         if (!approximation) {
             continue; // out of range on the way: Power asks MPFR
         }
-        mpfr_set_d(x.get(), base, MPFR_RNDN);
-        mpfr_pow_si(exact.get(), x.get(), n, MPFR_RNDN);
-        overruns.Check(RelativeError(approximation->value, exact.get()),
+        mpfr_set_d(x.Get(), base, MPFR_RNDN);
+        mpfr_pow_si(exact.Get(), x.Get(), n, MPFR_RNDN);
+        overruns.Check(RelativeError(approximation->value, exact.Get()),
                        approximation->relativeError,
                        [&] { return Hex(base) + " ^ " + std::to_string(n); });
     }
@@ -300,8 +300,8 @@ void CheckPowers(int count, ExponentFor&& exponentFor, bool fractions) {
             if (!approximation) {
                 continue; // near the ends of the double range: Power asks MPFR
             }
-            exactPowers.Of(exponent, exact.get());
-            overruns.Check(RelativeError(approximation->value, exact.get()),
+            exactPowers.Of(exponent, exact.Get());
+            overruns.Check(RelativeError(approximation->value, exact.Get()),
                            approximation->relativeError,
                            [&] { return Hex(base) + " ^ " + Hex(exponent); });
         }
@@ -375,12 +375,12 @@ WholePowers Perturbed(const WholePowers& powers, const ExactWholePowers& exact, 
         // Less the rounding to a double-double, so that the entry stays
         // within its bound.
         const double error = std::fmax(WholePowers::ErrorOf(n) - 0x1p-104, 0.0);
-        mpfr_mul_d(value.get(), exact.Of(n), sign * error, MPFR_RNDN);
-        mpfr_add(value.get(), value.get(), exact.Of(n), MPFR_RNDN);
-        const double hi = mpfr_get_d(value.get(), MPFR_RNDN);
-        mpfr_sub_d(scratch.get(), value.get(), hi, MPFR_RNDN);
+        mpfr_mul_d(value.Get(), exact.Of(n), sign * error, MPFR_RNDN);
+        mpfr_add(value.Get(), value.Get(), exact.Of(n), MPFR_RNDN);
+        const double hi = mpfr_get_d(value.Get(), MPFR_RNDN);
+        mpfr_sub_d(scratch.Get(), value.Get(), hi, MPFR_RNDN);
         perturbed.approximation[WholePowers::IndexOf(n)] =
-            Split(DoubleDouble{hi, mpfr_get_d(scratch.get(), MPFR_RNDN)});
+            Split(DoubleDouble{hi, mpfr_get_d(scratch.Get(), MPFR_RNDN)});
     }
     return perturbed;
 }
@@ -407,7 +407,7 @@ TEST(PowerBounds, SequenceProductsStayWithinTheirErrorBudget) {
                 std::ldexp(std::uniform_int_distribution<std::int64_t>(
                                -(std::int64_t{1} << 44) + 1, (std::int64_t{1} << 44) - 1)(random),
                            -44);
-            exactPowers.Of(fraction, fractionPower.get());
+            exactPowers.Of(fraction, fractionPower.Get());
             const WholePowers* perturbed = i % 4 == 1 ? &over : i % 4 == 3 ? &under : nullptr;
             PowerSequence sequence = perturbed ? PowerSequence(*perturbed) : PowerSequence(powers);
             for (int n = WholePowers::kLowest + 1; n < WholePowers::kLowest + WholePowers::kCount;
@@ -415,8 +415,8 @@ TEST(PowerBounds, SequenceProductsStayWithinTheirErrorBudget) {
                 const double exponent = n + fraction;
                 const auto product = sequence.Approximate(exponent);
                 ASSERT_TRUE(product) << Hex(base) << " ^ " << Hex(exponent);
-                mpfr_mul(exact.get(), fractionPower.get(), exactWhole.Of(n), MPFR_RNDN);
-                overruns.Check(RelativeError(product->value, exact.get()), product->relativeError,
+                mpfr_mul(exact.Get(), fractionPower.Get(), exactWhole.Of(n), MPFR_RNDN);
+                overruns.Check(RelativeError(product->value, exact.Get()), product->relativeError,
                                [&] {
                                    return Hex(base) + " ^ " + Hex(exponent) +
                                           (perturbed == &over    ? " (table over)"
@@ -434,8 +434,8 @@ TEST(PowerBounds, SequenceProductsStayWithinTheirErrorBudget) {
                             -std::uniform_int_distribution<int>(1, 60)(random));
             const auto product = sequence.Approximate(exponent);
             ASSERT_TRUE(product) << Hex(base) << " ^ " << Hex(exponent);
-            exactPowers.Of(exponent, exact.get());
-            overruns.Check(RelativeError(product->value, exact.get()), product->relativeError,
+            exactPowers.Of(exponent, exact.Get());
+            overruns.Check(RelativeError(product->value, exact.Get()), product->relativeError,
                            [&] { return Hex(base) + " ^ " + Hex(exponent); });
         }
     }
