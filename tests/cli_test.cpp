@@ -434,6 +434,19 @@ TEST(Batch, AnswersEveryLineAndGoesOnAfterABadOne) {
          {R"(- error line=1)", R"(11 ok experience=100)", R"(- error line=3)"}},
         {"{\"id\":12,\"magic\":\"0:13\"}\n", {R"(12 warning knight-magic-end-too-high)"}},
         {"", {}},
+        // A byte-order mark opens the input, and only there; it is not part
+        // of the first line's length.
+        {"\xEF\xBB\xBF{\"id\":13}\n\xEF\xBB\xBF{\"id\":14}\n",
+         {R"(13 ok experience=100)", R"(- error line=2)"}},
+        {"\xEF\xBB\xBF\n{\"id\":15}", {R"(15 ok experience=100)"}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB{\"id\":16}\n", {R"(- error line=1)"}},
+        {"\xEF\xBB\xBF" + std::string(kMaxBatchLine, ' ') + "\n", {}},
+        {std::string(kMaxBatchLine - 3, ' ') + "\xEF\xBB\xBF\n", {R"(- error line=1)"}},
+        // A blank line past the limit cannot be told from a long request.
+        {std::string(kMaxBatchLine, ' ') + "\n" + std::string(kMaxBatchLine + 1, ' ') +
+             "\n{\"id\":17}\n",
+         {R"(- error line=2)", R"(17 ok experience=100)"}},
     };
     for (const auto& [input, expected] : cases) {
         const auto run = RunCli({"--batch"}, input);
