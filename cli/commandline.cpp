@@ -43,8 +43,8 @@ constexpr std::string_view kHelp =
     "What is left out keeps the window's initial value: Knight, promoted, magic\n"
     "0:0, skills 10:10, level 1:2. Durations are hours:minutes. Exit status: 0\n"
     "on success, 1 for a limit warning, 2 for a value that cannot be worked out,\n"
-    "64 for a usage error, 74 when the answer cannot be written. A reader that\n"
-    "closes the pipe ends the program by SIGPIPE, as any filter.\n";
+    "64 for a usage error, 74 when the answer cannot be written. Where there is\n"
+    "SIGPIPE, a reader that closes the pipe ends the program by it, as any filter.\n";
 
 constexpr std::string_view kCopyright =
     "Copyright (C) 2026 The Tallyvane developers\n"
@@ -205,8 +205,8 @@ public:
     bool Buffered() const { return m_begin < m_end || m_input.in_avail() > 0; }
 
 private:
-    // Windows editors, and some of its redirections, start a UTF-8 text
-    // with a byte-order mark. Anywhere else it is part of the request.
+    // Windows editors, and some redirections on Windows, start a UTF-8
+    // text with a byte-order mark. Anywhere else it is part of the request.
     static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
     bool Finish(std::string& line, bool& tooLong) {
