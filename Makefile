@@ -74,21 +74,30 @@ sanitizers: setup
 	@ctest --preset asan -j $(JOBS)
 
 # Fuzzes Calculate and the command line for FUZZ_SECONDS each, growing
-# corpora in the build tree from the seeds in tests/fuzz. Anything they find
-# is left in build/fuzz.
-FUZZERS := calculate cli
+# corpora in the build tree from the seeds in tests/fuzz. The command line
+# spends a third of its time on inputs of up to four batch line limits,
+# started from lines past the limit, blank and not. Anything they find is
+# left in build/fuzz.
 fuzz: setup
 	@cmake --preset fuzz -DTALLYVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset fuzz
-	@set -e; for fuzzer in $(FUZZERS); do \
+	@mkdir -p build/fuzz/cli-long-seeds
+	@{ printf 'B\n%*s\n' 70000 ''; printf '{"fist":"%070000d"}\n{"id":1}\n' 0; } \
+		>build/fuzz/cli-long-seeds/long-lines
+	@set -e; long=$$(( $(FUZZ_SECONDS) / 3 > 0 ? $(FUZZ_SECONDS) / 3 : 1 )); \
+	run() { \
+		local fuzzer=$$1 seconds=$$2 options=$$3; shift 3; \
 		mkdir -p build/fuzz/$$fuzzer-corpus; \
-		echo "$$fuzzer fuzzer:"; \
-		(cd build/fuzz && ./tests/fuzz/$${fuzzer}_fuzzer -max_total_time=$(FUZZ_SECONDS) \
-			-timeout=2 -max_len=8192 -print_final_stats=1 $$fuzzer-corpus \
-			../../tests/fuzz/$$fuzzer-corpus 2>&1 | \
+		echo "$$fuzzer fuzzer ($$options):"; \
+		(cd build/fuzz && ./tests/fuzz/$${fuzzer}_fuzzer -max_total_time=$$seconds \
+			-timeout=2 -print_final_stats=1 $$options $$fuzzer-corpus \
+			../../tests/fuzz/$$fuzzer-corpus "$$@" 2>&1 | \
 			grep -E '^(Done|stat::|==|INFO: seed|.*(ERROR|WARNING|SUMMARY|property violated))' ; \
 			exit $${PIPESTATUS[0]}); \
-	done
+	}; \
+	run calculate $(FUZZ_SECONDS) -max_len=8192; \
+	run cli $$(( $(FUZZ_SECONDS) - long )) -max_len=8192; \
+	run cli $$long '-max_len=262144 -len_control=0' cli-long-seeds
 
 bench: setup
 	@bash scripts/setup.sh bench

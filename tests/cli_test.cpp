@@ -3,6 +3,7 @@
 #include "calculator/json/jsonstring.h"
 #include "calculator/json/requestjson.h"
 #include "cli/commandline.h"
+#include "cli/filestreambuffer.h"
 #include "fields.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <thread>
+#include <windows.h>
+#endif
 
 namespace tallyvane {
 namespace {
@@ -434,6 +442,19 @@ TEST(Batch, AnswersEveryLineAndGoesOnAfterABadOne) {
          {R"(- error line=1)", R"(11 ok experience=100)", R"(- error line=3)"}},
         {"{\"id\":12,\"magic\":\"0:13\"}\n", {R"(12 warning knight-magic-end-too-high)"}},
         {"", {}},
+        // A byte-order mark opens the input, and only there; it is not part
+        // of the first line's length.
+        {"\xEF\xBB\xBF{\"id\":13}\n\xEF\xBB\xBF{\"id\":14}\n",
+         {R"(13 ok experience=100)", R"(- error line=2)"}},
+        {"\xEF\xBB\xBF\n{\"id\":15}", {R"(15 ok experience=100)"}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB{\"id\":16}\n", {R"(- error line=1)"}},
+        {"\xEF\xBB\xBF" + std::string(kMaxBatchLine, ' ') + "\n", {}},
+        {std::string(kMaxBatchLine - 3, ' ') + "\xEF\xBB\xBF\n", {R"(- error line=1)"}},
+        // A blank line past the limit cannot be told from a long request.
+        {std::string(kMaxBatchLine, ' ') + "\n" + std::string(kMaxBatchLine + 1, ' ') +
+             "\n{\"id\":17}\n",
+         {R"(- error line=2)", R"(17 ok experience=100)"}},
     };
     for (const auto& [input, expected] : cases) {
         const auto run = RunCli({"--batch"}, input);
@@ -516,6 +537,67 @@ TEST(JsonString, AlwaysGivesValidJsonForTheSameText) {
         })) << json;
     }
 }
+
+#ifdef _WIN32
+// Standard input or output on a pipe that its owner set to PIPE_NOWAIT,
+// read while it is often empty or written while it is often full: every
+// byte arrives, with no error.
+TEST(FileStreamBuffer, WaitsOnAPipeThatDoesNotWait) {
+    std::string sent;
+    for (int i = 0; i < 5000; ++i) {
+        sent += "line " + std::to_string(i) + "\n";
+    }
+    for (const bool reading : {true, false}) {
+        HANDLE readEnd = nullptr;
+        HANDLE writeEnd = nullptr;
+        ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 4096));
+        const HANDLE ours = reading ? readEnd : writeEnd;
+        const HANDLE theirs = reading ? writeEnd : readEnd;
+        DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+        if (!SetNamedPipeHandleState(ours, &noWait, nullptr, nullptr)) {
+            GTEST_SKIP() << "this system has no PIPE_NOWAIT";
+        }
+        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(ours),
+                                               (reading ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+        ASSERT_GE(descriptor, 0);
+        std::string received;
+        // The other end, slow.
+        std::thread peer([&] {
+            char chunk[512];
+            DWORD count = 0;
+            for (std::size_t at = 0; reading && at < sent.size(); at += count) {
+                const auto size = static_cast<DWORD>(std::min<std::size_t>(1000, sent.size() - at));
+                if (!WriteFile(theirs, sent.data() + at, size, &count, nullptr)) {
+                    break;
+                }
+                Sleep(1);
+            }
+            while (!reading && ReadFile(theirs, chunk, sizeof chunk, &count, nullptr) &&
+                   count > 0) {
+                received.append(chunk, count);
+                Sleep(1);
+            }
+            CloseHandle(theirs);
+        });
+        {
+            FileStreamBuffer buffer(descriptor);
+            if (reading) {
+                std::istream in(&buffer);
+                received.assign(std::istreambuf_iterator<char>(in), {});
+            } else {
+                std::ostream out(&buffer);
+                out << sent << std::flush;
+                EXPECT_TRUE(out);
+            }
+            EXPECT_EQ(buffer.error(), 0) << (reading ? "reading" : "writing");
+        }
+        _close(descriptor);
+        peer.join();
+        EXPECT_EQ(received.size(), sent.size()) << (reading ? "reading" : "writing");
+        EXPECT_TRUE(received == sent) << (reading ? "reading" : "writing");
+    }
+}
+#endif
 
 } // namespace
 } // namespace tallyvane
