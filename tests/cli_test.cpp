@@ -33,34 +33,30 @@ std::vector<std::string> With(std::vector<std::string> arguments, const char* ex
     return arguments;
 }
 
-// The window's labels, by control name, as the plain output writes them.
-const std::vector<std::pair<std::string, std::string>> kLabels = {
-    {"MagMana", "Magic level mana"},
-    {"MagDuration", "Magic level duration"},
-    {"SkillDuration(0)", "Fist fighting duration"},
-    {"SkillDuration(1)", "Sword/club/axe fighting duration"},
-    {"SkillDuration(2)", "Shielding duration"},
-    {"MinDuration", "Distance fighting minimum"},
-    {"MaxDuration", "Distance fighting maximum"},
-    {"Experience", "Experience"},
+// Each output by control name, as the plain output labels it and as JSON
+// answers key it, in the order both write them.
+struct OutputName {
+    std::string control, label, key;
+};
+const std::vector<OutputName> kOutputTexts = {
+    {"MagMana", "Magic level mana", "magMana"},
+    {"MagDuration", "Magic level duration", "magDuration"},
+    {"SkillDuration(0)", "Fist fighting duration", "skillDuration0"},
+    {"SkillDuration(1)", "Sword/club/axe fighting duration", "skillDuration1"},
+    {"SkillDuration(2)", "Shielding duration", "skillDuration2"},
+    {"MinDuration", "Distance fighting minimum", "minDuration"},
+    {"MaxDuration", "Distance fighting maximum", "maxDuration"},
+    {"Experience", "Experience", "experience"},
 };
 
 std::string ExpectedLines(const CalculationResult& result) {
     std::string lines;
-    for (const auto& [name, label] : kLabels) {
-        if (const auto& text = Output(result, name)) {
-            lines += label + ": " + *text + "\n";
+    for (const auto& output : kOutputTexts) {
+        if (const auto& text = Output(result, output.control)) {
+            lines += output.label + ": " + *text + "\n";
         }
     }
     return lines;
-}
-
-// The JSON object's keys, by control name.
-std::string JsonKey(std::string name) {
-    name[0] = static_cast<char>(std::tolower(name[0]));
-    std::erase(name, '(');
-    std::erase(name, ')');
-    return name;
 }
 
 struct Invocation {
@@ -140,9 +136,9 @@ TEST(CommandLine, PrintsOneJsonObject) {
         EXPECT_EQ(run.status, c.status) << Describe(c.arguments);
         const auto json = nlohmann::json::parse(run.out);
         auto wanted = nlohmann::json::object();
-        for (const auto& [name, label] : kLabels) {
-            if (const auto& text = Output(expected.result, name)) {
-                wanted[JsonKey(name)] = *text;
+        for (const auto& output : kOutputTexts) {
+            if (const auto& text = Output(expected.result, output.control)) {
+                wanted[output.key] = *text;
             }
         }
         EXPECT_EQ(json.at("outputs"), wanted) << Describe(c.arguments);
@@ -270,20 +266,13 @@ TEST(CommandLine, ReportsALostAnswer) {
     }
 }
 
-// The arguments of an invocation as one --batch request line.
-std::string BatchLine(const std::vector<std::string>& arguments, const std::string& id) {
+// Options as the keys of one --batch request line, value for value, for
+// requests that a CalculationRequest cannot hold.
+std::string OptionsLine(const std::vector<std::string>& arguments, const std::string& id) {
     auto line = nlohmann::json::object();
     line["id"] = id;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string option = arguments[i].substr(2);
-        std::string value;
-        if (const auto equals = option.find('='); equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option.resize(equals);
-        } else {
-            value = arguments[++i];
-        }
-        line[option] = value;
+    for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
+        line[arguments[i].substr(2)] = arguments[i + 1];
     }
     return line.dump();
 }
@@ -313,7 +302,9 @@ std::string TextOfValue(OutputKind kind, std::int32_t value) {
 TEST(Batch, AgreesWithCalculateOnEveryRequest) {
     std::string input;
     for (std::size_t i = 0; i < kInvocations.size(); ++i) {
-        input += BatchLine(kInvocations[i].arguments, "r" + std::to_string(i)) + "\n";
+        input += RequestJson(InitialRequest(kInvocations[i].fields),
+                             JsonString("r" + std::to_string(i))) +
+                 "\n";
     }
     const auto run = RunCli({"--batch"}, input);
     EXPECT_EQ(run.status, 0);
@@ -327,13 +318,14 @@ TEST(Batch, AgreesWithCalculateOnEveryRequest) {
         EXPECT_EQ(answer["id"], "r" + std::to_string(i));
         auto outputs = nlohmann::json::object();
         auto values = nlohmann::json::object();
-        for (const auto& output : kOutputs) {
+        for (const auto& name : kOutputTexts) {
+            const auto& output = OutputNamed(name.control);
             if (const auto& text = output.text(expected.result)) {
-                outputs[std::string(output.key)] = *text;
+                outputs[name.key] = *text;
                 const auto value = output.value(expected.result);
-                ASSERT_TRUE(value.has_value()) << output.key;
-                values[std::string(output.key)] = *value;
-                EXPECT_EQ(TextOfValue(output.kind, *value), *text) << output.key;
+                ASSERT_TRUE(value.has_value()) << name.key;
+                values[name.key] = *value;
+                EXPECT_EQ(TextOfValue(output.kind, *value), *text) << name.key;
             }
         }
         EXPECT_EQ(answer["outputs"], outputs) << Describe(c.arguments);
@@ -397,7 +389,7 @@ TEST(Batch, NamesEachMessageByItsCodeAndField) {
     };
     for (const auto& c : cases) {
         for (bool batch : {false, true}) {
-            const auto run = batch ? RunCli({"--batch"}, BatchLine(c.arguments, "x") + "\n")
+            const auto run = batch ? RunCli({"--batch"}, OptionsLine(c.arguments, "x") + "\n")
                                    : RunCli(With(c.arguments, "--json"));
             const auto answer = nlohmann::json::parse(run.out);
             const auto& message = answer["message"];

@@ -156,6 +156,23 @@ JsonRequest RequestFromJson(std::string_view json) {
     return parsed;
 }
 
+std::string RequestJson(const CalculationRequest& request, std::string_view id) {
+    std::string json = "{";
+    if (!id.empty()) {
+        json += "\"id\":"sv;
+        json += id;
+    }
+    for (const auto& [option, value] : RequestOptions(request)) {
+        if (json.size() > 1) {
+            json += ',';
+        }
+        AppendMember(json, option);
+        AppendJsonString(json, value);
+    }
+    json += '}';
+    return json;
+}
+
 std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id) {
     std::string json;
     json.reserve(512);

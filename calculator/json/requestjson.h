@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculator/calculation.h"
+#include "requesterror.h"
 
 #include <cstddef>
 #include <optional>
@@ -8,14 +9,6 @@
 #include <string_view>
 
 namespace tallyvane {
-
-// Why a request could not be taken as it came: the text for the user, and
-// the option it concerns ("fist", "vocation"), empty when it is not one
-// option's.
-struct RequestError {
-    std::string text;
-    std::string field{};
-};
 
 // A request read from one JSON object whose keys are tallyvane-cli's option
 // names without the dashes, each with a string value as on the command line:
@@ -33,6 +26,13 @@ struct JsonRequest {
 // whenever it could be read, so that even a refused request is answered
 // under its id.
 JsonRequest RequestFromJson(std::string_view json);
+
+// The request as the one JSON object RequestFromJson reads back as it was,
+// every option given, in kRanges' order after the vocation and the
+// promotion; id, already JSON text, comes first when it is not empty. A
+// text with a colon cannot be told from the range's own, so such a request
+// is refused when read back.
+std::string RequestJson(const CalculationRequest& request, std::string_view id = {});
 
 // An outcome as one JSON object on one line, without the newline:
 //   {"id":..., "status":"ok"|"warning"|"error",
