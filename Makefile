@@ -63,7 +63,7 @@ serve-web: web
 # The calculator's suites under Node, the native build against the wasm one,
 # and the page in Debian's chromium; the native build must be there first.
 web-test: web
-	@cmake --build --preset $(PRESET) --target tallyvane_web_lines
+	@cmake --build --preset $(PRESET) --target tallyvane_web_lines clirequests
 	@ctest --preset wasm -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;

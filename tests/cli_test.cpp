@@ -467,6 +467,36 @@ TEST(Batch, EchoesIdsThatEveryReaderTakesBack) {
     }
 }
 
+TEST(RequestJson, WritesEachTextUnderItsOwnKey) {
+    CalculationRequest request;
+    request.vocation = "Druid";
+    request.promotionNo = true;
+    request.magStart = "1";
+    request.magEnd = "2";
+    request.skillStart = {"3", "5", "7"};
+    request.skillEnd = {"4", "6", "8"};
+    request.distStart = "9";
+    request.distEnd = "10";
+    request.expStart = "11";
+    request.expEnd = "12";
+    EXPECT_EQ(RequestJson(request, "7"),
+              R"({"id":7,"vocation":"Druid","promotion":"no","magic":"1:2","fist":"3:4",)"
+              R"("sword":"5:6","shielding":"7:8","distance":"9:10","level":"11:12"})");
+
+    // Whatever the texts, the request reads back as it was written.
+    request.vocation = "Sorcerer";
+    request.promotionNo = false;
+    request.skillStart[1] = " 1e3\t\"\\S\xc3\xb6rcerer";
+    request.expEnd = "\x01\n";
+    request.distEnd = "";
+    const auto read = RequestFromJson(RequestJson(request));
+    ASSERT_FALSE(read.error) << read.error->text;
+    EXPECT_EQ(RequestJson(read.request), RequestJson(request));
+    EXPECT_EQ(read.request.vocation, request.vocation);
+    EXPECT_EQ(read.request.skillStart[1], request.skillStart[1]);
+    EXPECT_EQ(read.request.expEnd, request.expEnd);
+}
+
 TEST(AnswerJson, AnswersOneRequestAsTheWebEditionAsks) {
     const auto answer = nlohmann::json::parse(
         AnswerJson(R"({"vocation":"Knight","fist":"10:80","level":"1:100"})"));

@@ -27,11 +27,12 @@ struct JsonRequest {
 // under its id.
 JsonRequest RequestFromJson(std::string_view json);
 
-// The request as the one JSON object RequestFromJson reads back as it was,
-// every option given, in kRanges' order after the vocation and the
-// promotion; id, already JSON text, comes first when it is not empty. A
-// text with a colon cannot be told from the range's own, so such a request
-// is refused when read back.
+// The request as one JSON object, every option given, in kRanges' order
+// after the vocation and the promotion; id, already JSON text, comes first
+// when it is not empty. Every text is written as it is, so that
+// RequestFromJson reads the request back as it was unless the vocation is
+// none of kVocations or a range's text has a colon of its own: those it
+// refuses, as it would the same request typed.
 std::string RequestJson(const CalculationRequest& request, std::string_view id = {});
 
 // An outcome as one JSON object on one line, without the newline:
