@@ -142,8 +142,8 @@ windows: configure
 		{ rm -f build/windows/CMakeCache.txt; mkdir -p build/windows; cp $(WINDOWS_DEPS) build/windows/deps-used.cmake; }
 	@cmake --preset windows -DTALLYVANE_WERROR=$(WERROR) \
 		-DTALLYVANE_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_DEPS) \
-		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/packaging/windowspictures \
-		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/gui/layouttable >/dev/null
+		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/generators/windowspictures \
+		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/generators/layouttable >/dev/null
 	@cmake --build --preset windows --target all windows_packages
 
 # The Windows edition under Wine: its test suites, the command line program
