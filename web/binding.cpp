@@ -13,6 +13,10 @@ void AppendText(std::string& json, const tallyvane::RequestText& text) {
     tallyvane::AppendJsonString(json, text.field);
     json += ",\"id\":";
     tallyvane::AppendJsonString(json, tallyvane::ControlObjectName(text.control));
+    json += ",\"label\":";
+    tallyvane::AppendJsonString(json, text.accessibleName);
+    json += ",\"maxLength\":";
+    json += std::to_string(text.maxLength);
     json += '}';
 }
 
@@ -24,6 +28,8 @@ void AppendChoice(std::string& json, std::string_view name,
     tallyvane::AppendJsonString(json, choice.option);
     json += ",\"id\":";
     tallyvane::AppendJsonString(json, tallyvane::ControlObjectName(choice.control));
+    json += ",\"label\":";
+    tallyvane::AppendJsonString(json, choice.accessibleName);
     json += "},";
 }
 
@@ -58,9 +64,11 @@ const char* tallyvane_calculate(const char* requestJson) {
 }
 
 // What a request is made of, as JSON, for the page to build requests from
-// its boxes: {"vocation":{"option":"vocation","id":"cboVocation"},
-// "promotionNo":{...}, "ranges":[{"option":"magic","start":{"field":"magStart",
-// "id":"MagStart"},"end":{...}}, ...]}, the ranges in kRanges' order.
+// its boxes: {"vocation":{"option":"vocation","id":"cboVocation",
+// "label":"Vocation"}, "promotionNo":{...}, "ranges":[{"option":"magic",
+// "start":{"field":"magStart","id":"MagStart","label":"Magic level start",
+// "maxLength":2},"end":{...}}, ...]}, the ranges in kRanges' order; a
+// maxLength of 0 is no limit.
 const char* tallyvane_request_fields() {
     static const std::string fields = RequestFieldsJson();
     return fields.c_str();

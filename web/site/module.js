@@ -8,8 +8,8 @@ function tallyvaneCalls(module) {
   let buffer = 0;
   let capacity = 0;
   return {
-    // {vocation: {option, id}, promotionNo: {option, id},
-    //  ranges: [{option, start: {field, id}, end: {field, id}}, ...]}
+    // {vocation: {option, id, label}, promotionNo: {option, id, label},
+    //  ranges: [{option, start: {field, id, label, maxLength}, end: {...}}, ...]}
     fields,
 
     // The request of the boxes: the vocation's name, whether promotion "No"
