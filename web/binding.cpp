@@ -8,13 +8,18 @@
 
 namespace {
 
+// "id" and "label": the box's id in the page and its spoken name.
+void AppendBox(std::string& json, std::string_view control, std::string_view accessibleName) {
+    json += ",\"id\":";
+    tallyvane::AppendJsonString(json, tallyvane::ControlObjectName(control));
+    json += ",\"label\":";
+    tallyvane::AppendJsonString(json, accessibleName);
+}
+
 void AppendText(std::string& json, const tallyvane::RequestText& text) {
     json += "{\"field\":";
     tallyvane::AppendJsonString(json, text.field);
-    json += ",\"id\":";
-    tallyvane::AppendJsonString(json, tallyvane::ControlObjectName(text.control));
-    json += ",\"label\":";
-    tallyvane::AppendJsonString(json, text.accessibleName);
+    AppendBox(json, text.control, text.accessibleName);
     json += ",\"maxLength\":";
     json += std::to_string(text.maxLength);
     json += '}';
@@ -26,10 +31,7 @@ void AppendChoice(std::string& json, std::string_view name,
     json += name;
     json += "\":{\"option\":";
     tallyvane::AppendJsonString(json, choice.option);
-    json += ",\"id\":";
-    tallyvane::AppendJsonString(json, tallyvane::ControlObjectName(choice.control));
-    json += ",\"label\":";
-    tallyvane::AppendJsonString(json, choice.accessibleName);
+    AppendBox(json, choice.control, choice.accessibleName);
     json += "},";
 }
 
