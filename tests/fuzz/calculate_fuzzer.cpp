@@ -99,17 +99,9 @@ CalculationRequest RequestFrom(const std::uint8_t* data, std::size_t size) {
     CalculationRequest request = tallyvane::InitialRequest();
     request.vocation = tallyvane::kVocations[size > 0 ? data[0] & 3 : 0];
     request.promotionNo = size > 0 && (data[0] & 4) != 0;
-    // The seeds' order: the close-combat starts, their ends, then distance,
-    // magic and level, start before end.
+    // One text a line, each range's start and end in kRanges' order.
     std::vector<std::string*> fields;
-    for (const auto& range : tallyvane::kSkillRanges) {
-        fields.push_back(&range.start.text(request));
-    }
-    for (const auto& range : tallyvane::kSkillRanges) {
-        fields.push_back(&range.end.text(request));
-    }
-    for (const auto& range :
-         {tallyvane::kDistanceRange, tallyvane::kMagicRange, tallyvane::kLevelRange}) {
+    for (const auto& range : tallyvane::kRanges) {
         fields.push_back(&range.start.text(request));
         fields.push_back(&range.end.text(request));
     }
