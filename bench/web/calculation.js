@@ -6,11 +6,11 @@
 (() => {
   // A batch line's request as the texts of the window's boxes, by box id,
   // and as the plain calculation takes them.
-  function fields(calls, request) {
+  function fields(tallyvane, request) {
     const texts = {};
-    const f = {vocation: request[calls.fields.vocation.option],
-      promotionNo: request[calls.fields.promotionNo.option] === 'no', skillStart: [], skillEnd: []};
-    for (const {option, start, end} of calls.fields.ranges) {
+    const f = {vocation: request[tallyvane.fields.vocation.option],
+      promotionNo: request[tallyvane.fields.promotionNo.option] === 'no', skillStart: [], skillEnd: []};
+    for (const {option, start, end} of tallyvane.fields.ranges) {
       const [a, b] = request[option].split(':');
       for (const [{field, id}, text] of [[start, a], [end, b]]) {
         texts[id] = text;
@@ -27,9 +27,9 @@
   }
 
   // As the page does it, from the boxes' texts to the parsed outcome.
-  function viaModule(calls, f) {
-    const json = calls.requestJson(f.vocation, f.promotionNo, (id) => f.texts[id]);
-    return JSON.parse(calls.answer(json));
+  function viaModule(tallyvane, f) {
+    const json = tallyvane.requestJson(f.vocation, f.promotionNo, (id) => f.texts[id]);
+    return JSON.parse(tallyvane.answer(json));
   }
 
   let sink = 0;
@@ -47,10 +47,10 @@
   }
 
   createTallyvane().then((module) => {
-    const calls = tallyvaneCalls(module);
-    const wasm = (f) => viaModule(calls, f);
+    const tallyvane = tallyvaneCalls(module);
+    const wasm = (f) => viaModule(tallyvane, f);
     globalThis.measure = (request, batches = 21) => {
-      const f = fields(calls, request);
+      const f = fields(tallyvane, request);
       const shown = ({outputs, message}) => JSON.stringify([outputs, message &&
         [message.text, message.title, message.style]]);
       const same = shown(wasm(f)) === shown(plainCalculate(f));
