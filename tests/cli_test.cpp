@@ -483,6 +483,13 @@ TEST(RequestJson, WritesEachTextUnderItsOwnKey) {
               R"({"id":7,"vocation":"Druid","promotion":"no","magic":"1:2","fist":"3:4",)"
               R"("sword":"5:6","shielding":"7:8","distance":"9:10","level":"11:12"})");
 
+    // Against a base, only what differs from it.
+    CalculationRequest changed = InitialRequest();
+    changed.skillEnd[1] = "80";
+    changed.promotionNo = true;
+    EXPECT_EQ(RequestJson(changed, "", InitialRequest()), R"({"promotion":"no","sword":"10:80"})");
+    EXPECT_EQ(RequestJson(InitialRequest(), "\"a\"", InitialRequest()), R"({"id":"a"})");
+
     // Whatever the texts, the request reads back as it was written.
     request.vocation = "Sorcerer";
     request.promotionNo = false;

@@ -6,6 +6,7 @@
 // where each Wine start-up is slow), the WebAssembly module against the
 // native entry point.
 //   clirequests COUNT SEED
+#include "calculator/calculation.h"
 #include "calculator/conversions.h"
 #include "calculator/json/requestjson.h"
 #include "calculator/limits.h"
@@ -196,7 +197,13 @@ int main(int argc, char** argv) {
     }
     tallyvane::Requests requests(static_cast<std::uint32_t>(std::stoul(argv[2])));
     for (unsigned long id = 1, count = std::stoul(argv[1]); id <= count; ++id) {
-        std::cout << tallyvane::RequestJson(requests.Next(), std::to_string(id)) << '\n';
+        // Every other line leaves out what keeps its initial value.
+        const auto request = requests.Next();
+        const auto idText = std::to_string(id);
+        std::cout << (id % 2 == 0
+                          ? tallyvane::RequestJson(request, idText)
+                          : tallyvane::RequestJson(request, idText, tallyvane::InitialRequest()))
+                  << '\n';
     }
     for (const auto line : tallyvane::kRefused) {
         std::cout << line << '\n';

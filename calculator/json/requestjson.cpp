@@ -156,13 +156,23 @@ JsonRequest RequestFromJson(std::string_view json) {
     return parsed;
 }
 
-std::string RequestJson(const CalculationRequest& request, std::string_view id) {
+namespace {
+
+// Every option, or with a base only those whose value differs from its.
+std::string WrittenRequest(const CalculationRequest& request, std::string_view id,
+                           const CalculationRequest* base) {
     std::string json = "{";
     if (!id.empty()) {
         json += "\"id\":"sv;
         json += id;
     }
-    for (const auto& [option, value] : RequestOptions(request)) {
+    const auto options = RequestOptions(request);
+    const auto baseOptions = base ? RequestOptions(*base) : decltype(options){};
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const auto& [option, value] = options[i];
+        if (base && baseOptions[i].second == value) {
+            continue;
+        }
         if (json.size() > 1) {
             json += ',';
         }
@@ -171,6 +181,17 @@ std::string RequestJson(const CalculationRequest& request, std::string_view id) 
     }
     json += '}';
     return json;
+}
+
+} // namespace
+
+std::string RequestJson(const CalculationRequest& request, std::string_view id) {
+    return WrittenRequest(request, id, nullptr);
+}
+
+std::string RequestJson(const CalculationRequest& request, std::string_view id,
+                        const CalculationRequest& base) {
+    return WrittenRequest(request, id, &base);
 }
 
 std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id) {

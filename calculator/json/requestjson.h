@@ -35,6 +35,11 @@ JsonRequest RequestFromJson(std::string_view json);
 // refuses, as it would the same request typed.
 std::string RequestJson(const CalculationRequest& request, std::string_view id = {});
 
+// The same with only the options whose value differs from base's: with
+// InitialRequest() as base, what a reader needs to get the request back.
+std::string RequestJson(const CalculationRequest& request, std::string_view id,
+                        const CalculationRequest& base);
+
 // An outcome as one JSON object on one line, without the newline:
 //   {"id":..., "status":"ok"|"warning"|"error",
 //    "outputs":{"magMana":"465540 Mana", ...},      the window's texts
