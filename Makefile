@@ -63,7 +63,7 @@ serve-web: web
 # The calculator's suites under Node, the native build against the wasm one,
 # and the page in Debian's chromium; the native build must be there first.
 web-test: web
-	@cmake --build --preset $(PRESET) --target tallyvane_web_lines
+	@cmake --build --preset $(PRESET) --target tallyvane_web_lines clirequests
 	@ctest --preset wasm -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
@@ -151,8 +151,8 @@ windows: configure
 		{ rm -f build/windows/CMakeCache.txt; mkdir -p build/windows; cp $(WINDOWS_DEPS) build/windows/deps-used.cmake; }
 	@cmake --preset windows -DTALLYVANE_WERROR=$(WERROR) \
 		-DTALLYVANE_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_DEPS) \
-		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/packaging/windowspictures \
-		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/gui/layouttable >/dev/null
+		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/generators/windowspictures \
+		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/generators/layouttable >/dev/null
 	@cmake --build --preset windows --target all windows_packages
 
 # The Windows edition under Wine: its test suites, the command line program

@@ -29,7 +29,7 @@ set(Qt6Svg_DIR ${CMAKE_CURRENT_LIST_DIR}/windows CACHE PATH "" FORCE)
 # the drawings' own resource names with the "@2x" and "@3x" that Qt looks
 # for by itself, and the program's icon. The renderer runs on the build host.
 set(TALLYVANE_WINDOWS_PICTURES_TOOL "" CACHE FILEPATH
-    "windowspictures built for the build host (in a native build's packaging/)")
+    "windowspictures built for the build host (in a native build's generators/)")
 if(NOT EXISTS "${TALLYVANE_WINDOWS_PICTURES_TOOL}")
     message(FATAL_ERROR "Windows builds need TALLYVANE_WINDOWS_PICTURES_TOOL; make windows sets it")
 endif()

@@ -43,7 +43,7 @@ execute_process(
 foreach(page index.html licenses.html manifest.webmanifest)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/site/${page} ${OUTPUT}/${page} @ONLY)
 endforeach()
-foreach(file app.js critical.css style.css)
+foreach(file app.js module.js critical.css style.css)
     file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/${file} DESTINATION ${OUTPUT})
 endforeach()
 file(COPY ${MODULE_DIR}/tallyvane.js ${MODULE_DIR}/tallyvane.wasm DESTINATION ${OUTPUT})

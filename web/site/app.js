@@ -18,36 +18,16 @@
     ['maxDuration', 'MaxDuration'],
     ['experience', 'Experience'],
   ];
-  const RANGES = [
-    ['magic', 'MagStart', 'MagEnd'],
-    ['fist', 'SkillStart_0', 'SkillEnd_0'],
-    ['sword', 'SkillStart_1', 'SkillEnd_1'],
-    ['shielding', 'SkillStart_2', 'SkillEnd_2'],
-    ['distance', 'DistStart', 'DistEnd'],
-    ['level', 'ExpStart', 'ExpEnd'],
-  ];
   const APPLICATION_TITLE = 'Ledgerwick';
 
-  let calculate = null; // set once the module is ready
+  let calls = null; // set once the module is ready
 
   function startModule() {
     if (typeof createTallyvane !== 'function') {
       return;
     }
     createTallyvane().then((module) => {
-      // One buffer for the requests, grown when one does not fit.
-      let buffer = 0;
-      let capacity = 0;
-      calculate = (requestJson) => {
-        const size = module.lengthBytesUTF8(requestJson) + 1;
-        if (size > capacity) {
-          module._free(buffer);
-          capacity = Math.max(size, 2 * capacity, 1024);
-          buffer = module._malloc(capacity);
-        }
-        module.stringToUTF8(requestJson, buffer, size);
-        return JSON.parse(module.UTF8ToString(module._tallyvane_calculate(buffer)));
-      };
+      calls = tallyvaneCalls(module);
       document.documentElement.dataset.ready = 'true';
     });
   }
@@ -62,14 +42,7 @@
   }
 
   function request() {
-    const fields = {
-      vocation: byId('cboVocation').value,
-      promotion: byId('optPromoNo').checked ? 'no' : 'yes',
-    };
-    for (const [key, start, end] of RANGES) {
-      fields[key] = `${fieldText(start)}:${fieldText(end)}`;
-    }
-    return JSON.stringify(fields);
+    return calls.requestJson(byId('cboVocation').value, byId('optPromoNo').checked, fieldText);
   }
 
   const messageBox = byId('MessageBox');
@@ -95,10 +68,10 @@
 
   // Returns whether a message box opened.
   function calculateNow() {
-    if (!calculate) {
+    if (!calls) {
       return false; // not ready yet: nothing is said, and every typed text stays
     }
-    const outcome = calculate(request());
+    const outcome = JSON.parse(calls.answer(request()));
     if (outcome.message?.code === 'usage') {
       throw new Error(`the calculator refused the request: ${outcome.message.text}`);
     }
