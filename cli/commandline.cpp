@@ -162,8 +162,6 @@ int WriteError(std::ostream& out, std::ostream& err) {
     return kExitIoError;
 }
 
-// One JSON answer a line, so that a program feeding the lines can read
-// every answer before it sends the next request.
 // Lines of a stream, each cut to kMaxBatchLine bytes, read a buffered chunk at
 // a time: only what has arrived is taken, so a co-process is answered as soon
 // as its line is in, and a long run of requests is scanned, not copied byte
@@ -241,6 +239,8 @@ private:
     bool m_first = true;
 };
 
+// One JSON answer a line, so that a program feeding the lines can read
+// every answer before it sends the next request.
 int RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
     BatchLines lines(*in.rdbuf());
     std::string line;
