@@ -183,6 +183,32 @@ private slots:
         QCOMPARE(LayoutFactor(), std::ceil(needed * 60 - 1e-9) / 60);
     }
 
+    void theCaptionFaceScales_data() {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("scalable");
+        QTest::addColumn<QString>("face");
+        const QString ms = QStringLiteral("MS Sans Serif");
+        const QString microsoft = QStringLiteral("Microsoft Sans Serif");
+        const QString dejaVu = QStringLiteral("DejaVu Sans");
+        QTest::newRow("Windows: the bitmap and its twin")
+            << QStringList{dejaVu, ms, microsoft} << QStringList{dejaVu, microsoft} << microsoft;
+        QTest::newRow("the bitmap alone")
+            << QStringList{dejaVu, ms} << QStringList{dejaVu} << QString();
+        QTest::newRow("Wine: a scalable MS Sans Serif")
+            << QStringList{ms, dejaVu} << QStringList{ms, dejaVu} << ms;
+        QTest::newRow("neither") << QStringList{dejaVu} << QStringList{dejaVu} << QString();
+    }
+
+    void theCaptionFaceScales() {
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, scalable);
+        QFETCH(QString, face);
+        QCOMPARE(
+            CaptionFace(installed,
+                        [&scalable](const QString& family) { return scalable.contains(family); }),
+            face);
+    }
+
     // The table the build writes, against what the calculator gives now.
     void theExtremeFiguresAreThoseOfTheCalculator() {
         std::set<std::tuple<std::size_t, std::string, std::string>> expected;
