@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(git rev-parse --show-toplevel)
 work=$(realpath -m "${1:-$root/build/reproducible}")
 rm -rf "$work"
-clones=("$work/a" "$work/a second, longer path/b")
+clones=("$work/a" "$work/second-and-longer/path/b")
 for clone in "${clones[@]}"; do
     mkdir -p "$(dirname "$clone")"
     git clone -q --no-hardlinks "$root" "$clone"
