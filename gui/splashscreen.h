@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 #include <memory>
-
-class QSvgRenderer;
 
 namespace Ui {
 class SplashScreen;
@@ -39,7 +38,7 @@ private:
     void Proceed();
 
     std::unique_ptr<Ui::SplashScreen> m_ui;
-    std::unique_ptr<QSvgRenderer> m_background;
+    QPixmap m_picture;
     bool m_drawn = false;
     bool m_proceeding = false;
     // Owned here, the window that made it, and kept for the whole run.

@@ -4,6 +4,7 @@
 #include "gui/layoutfactor.h"
 #include "gui/layouttable.h"
 #include "gui/mainform.h"
+#include "gui/splashpicture.h"
 #include "gui/splashscreen.h"
 #include "gui/windowfonts.h"
 #include "ui_aboutform.h"
@@ -16,7 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -225,6 +228,37 @@ private slots:
         }
         QVERIFY(!table.empty());
         QVERIFY(table == expected);
+    }
+
+    // The window's common faces and scales find the picture drawn ahead,
+    // and it is the drawing at the size the window needs; any other
+    // factor or scale gets it drawn there and then.
+    void theStartupPictureIsTheDrawingAtTheWindowsSize_data() { faces_data(); }
+
+    void theStartupPictureIsTheDrawingAtTheWindowsSize() {
+        QFETCH(QString, face);
+        UseFace(face);
+        const double factor = LayoutFactor();
+        const qreal ratio = m_splash->devicePixelRatioF();
+        QVERIFY2(!PrerenderedSplashPicture(factor, ratio).isEmpty(),
+                 qPrintable(QStringLiteral("no picture drawn ahead for factor %1/60 at %2 %")
+                                .arg(factor * 60)
+                                .arg(ratio * 100)));
+        for (const qreal scale : {ratio, 1.75}) {
+            const QPixmap picture = SplashPicture(factor, scale);
+            QCOMPARE(picture.devicePixelRatio(), scale);
+            const QSizeF size = picture.deviceIndependentSize();
+            QVERIFY(std::abs(size.width() - 300 * factor) <= 1);
+            QVERIFY(std::abs(size.height() - 150 * factor) <= 1);
+            QImage drawing(picture.size(), QImage::Format_ARGB32_Premultiplied);
+            drawing.fill(Qt::transparent);
+            QPainter painter(&drawing);
+            QSvgRenderer(QStringLiteral(":/splash.svg")).render(&painter);
+            painter.end();
+            drawing.setDevicePixelRatio(scale);
+            QCOMPARE(picture.toImage().convertToFormat(QImage::Format_RGB32),
+                     drawing.convertToFormat(QImage::Format_RGB32));
+        }
     }
 
     void picturesAreDrawnForTheScreen() {
