@@ -2,12 +2,38 @@
 
 #include <QFile>
 #include <QIcon>
+#include <QResource>
 #include <cmath>
+#include <cstring>
 
 namespace tallyvane {
 namespace {
 
 constexpr QSize kDrawingSize(300, 150);
+
+// The build's drawings are bare pixels (packaging/rendericon.cpp): read
+// as they are, they need neither a decoder nor Qt's look-up of image format
+// plugins, which between them took longer than drawing the vector.
+QImage ReadPixels(const QString& name) {
+    const QByteArray data = QResource(name).uncompressedData();
+    quint32 size[2] = {};
+    if (data.size() < qsizetype(sizeof size)) {
+        return {};
+    }
+    std::memcpy(size, data.constData(), sizeof size);
+    const qsizetype bytes = qsizetype(sizeof size) + qsizetype(size[0]) * size[1] * 4;
+    if (size[0] == 0 || size[1] == 0 || size[0] > 16384 || size[1] > 16384 ||
+        data.size() != bytes) {
+        return {};
+    }
+    QImage image(static_cast<int>(size[0]), static_cast<int>(size[1]), QImage::Format_RGB32);
+    const char* pixels = data.constData() + sizeof size;
+    for (int y = 0; y < image.height(); ++y) {
+        std::memcpy(image.scanLine(y), pixels + qsizetype(y) * image.width() * 4,
+                    static_cast<size_t>(image.width()) * 4);
+    }
+    return image;
+}
 
 } // namespace
 
@@ -19,17 +45,19 @@ QString PrerenderedSplashPicture(double factor, qreal devicePixelRatio) {
         std::abs(percent - std::round(percent)) > 1e-6) {
         return {};
     }
-    const QString name =
-        QStringLiteral(":/splash/%1-%2.png").arg(std::lround(sixtieths)).arg(std::lround(percent));
+    const QString name = QStringLiteral(":/splash/%1-%2.rgb32")
+                             .arg(std::lround(sixtieths))
+                             .arg(std::lround(percent));
     return QFile::exists(name) ? name : QString();
 }
 
 QPixmap SplashPicture(double factor, qreal devicePixelRatio) {
-    QPixmap picture;
-    if (const QString name = PrerenderedSplashPicture(factor, devicePixelRatio);
-        !name.isEmpty() && picture.load(name)) {
-        picture.setDevicePixelRatio(devicePixelRatio);
-        return picture;
+    if (const QString name = PrerenderedSplashPicture(factor, devicePixelRatio); !name.isEmpty()) {
+        QImage image = ReadPixels(name);
+        if (!image.isNull()) {
+            image.setDevicePixelRatio(devicePixelRatio);
+            return QPixmap::fromImage(std::move(image));
+        }
     }
     // The drawing, through the SVG icon engine, which is loaded only here:
     // the common case needs no SVG code at all before the window shows.
