@@ -5,6 +5,7 @@
 #include <QResource>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace tallyvane {
 namespace {
@@ -15,24 +16,23 @@ constexpr QSize kDrawingSize(300, 150);
 // as they are, they need neither a decoder nor Qt's look-up of image format
 // plugins, which between them took longer than drawing the vector.
 QImage ReadPixels(const QString& name) {
-    const QByteArray data = QResource(name).uncompressedData();
+    auto data = std::make_unique<QByteArray>(QResource(name).uncompressedData());
     quint32 size[2] = {};
-    if (data.size() < qsizetype(sizeof size)) {
+    if (data->size() < qsizetype(sizeof size)) {
         return {};
     }
-    std::memcpy(size, data.constData(), sizeof size);
+    std::memcpy(size, data->constData(), sizeof size);
     const qsizetype bytes = qsizetype(sizeof size) + qsizetype(size[0]) * size[1] * 4;
     if (size[0] == 0 || size[1] == 0 || size[0] > 16384 || size[1] > 16384 ||
-        data.size() != bytes) {
+        data->size() != bytes) {
         return {};
     }
-    QImage image(static_cast<int>(size[0]), static_cast<int>(size[1]), QImage::Format_RGB32);
-    const char* pixels = data.constData() + sizeof size;
-    for (int y = 0; y < image.height(); ++y) {
-        std::memcpy(image.scanLine(y), pixels + qsizetype(y) * image.width() * 4,
-                    static_cast<size_t>(image.width()) * 4);
-    }
-    return image;
+    // Shown from where it was uncompressed to, and freed with the image.
+    const auto* pixels = reinterpret_cast<const uchar*>(data->constData() + sizeof size);
+    return QImage(
+        pixels, static_cast<int>(size[0]), static_cast<int>(size[1]),
+        static_cast<qsizetype>(size[0]) * 4, QImage::Format_RGB32,
+        [](void* held) { delete static_cast<QByteArray*>(held); }, data.release());
 }
 
 } // namespace
@@ -51,19 +51,19 @@ QString PrerenderedSplashPicture(double factor, qreal devicePixelRatio) {
     return QFile::exists(name) ? name : QString();
 }
 
-QPixmap SplashPicture(double factor, qreal devicePixelRatio) {
+QImage SplashPicture(double factor, qreal devicePixelRatio) {
     if (const QString name = PrerenderedSplashPicture(factor, devicePixelRatio); !name.isEmpty()) {
         QImage image = ReadPixels(name);
         if (!image.isNull()) {
             image.setDevicePixelRatio(devicePixelRatio);
-            return QPixmap::fromImage(std::move(image));
+            return image;
         }
     }
     // The drawing, through the SVG icon engine, which is loaded only here:
     // the common case needs no SVG code at all before the window shows.
     const QSize size(static_cast<int>(std::lround(kDrawingSize.width() * factor)),
                      static_cast<int>(std::lround(kDrawingSize.height() * factor)));
-    return QIcon(QStringLiteral(":/splash.svg")).pixmap(size, devicePixelRatio);
+    return QIcon(QStringLiteral(":/splash.svg")).pixmap(size, devicePixelRatio).toImage();
 }
 
 } // namespace tallyvane

@@ -58,7 +58,7 @@ void SplashScreen::paintEvent(QPaintEvent*) {
             m_picture = SplashPicture(LayoutFactor(), devicePixelRatioF());
         }
         QPainter painter(this);
-        painter.drawPixmap(QPointF(0, 0), m_picture);
+        painter.drawImage(QPointF(0, 0), m_picture);
     }
     if (!m_drawn) {
         MarkStartStep("drawing the picture");
@@ -99,7 +99,7 @@ void SplashScreen::Proceed() {
     Calculator()->show();
     Calculator()->activateWindow();
     close();
-    m_picture = QPixmap();
+    m_picture = QImage();
 }
 
 } // namespace tallyvane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QWidget>
 #include <memory>
 
@@ -38,7 +38,7 @@ private:
     void Proceed();
 
     std::unique_ptr<Ui::SplashScreen> m_ui;
-    QPixmap m_picture;
+    QImage m_picture;
     bool m_drawn = false;
     bool m_proceeding = false;
     // Owned here, the window that made it, and kept for the whole run.

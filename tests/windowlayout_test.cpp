@@ -245,7 +245,7 @@ private slots:
                                 .arg(factor * 60)
                                 .arg(ratio * 100)));
         for (const qreal scale : {ratio, 1.75}) {
-            const QPixmap picture = SplashPicture(factor, scale);
+            const QImage picture = SplashPicture(factor, scale);
             QCOMPARE(picture.devicePixelRatio(), scale);
             const QSizeF size = picture.deviceIndependentSize();
             QVERIFY(std::abs(size.width() - 300 * factor) <= 1);
@@ -256,7 +256,7 @@ private slots:
             QSvgRenderer(QStringLiteral(":/splash.svg")).render(&painter);
             painter.end();
             drawing.setDevicePixelRatio(scale);
-            QCOMPARE(picture.toImage().convertToFormat(QImage::Format_RGB32),
+            QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
                      drawing.convertToFormat(QImage::Format_RGB32));
         }
     }
