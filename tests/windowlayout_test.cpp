@@ -236,6 +236,9 @@ private slots:
     void theStartupPictureIsTheDrawingAtTheWindowsSize_data() { faces_data(); }
 
     void theStartupPictureIsTheDrawingAtTheWindowsSize() {
+#ifdef Q_OS_WIN
+        QSKIP("The Windows edition draws its pictures from PNGs at three sizes");
+#endif
         QFETCH(QString, face);
         UseFace(face);
         const double factor = LayoutFactor();
