@@ -256,7 +256,7 @@ private slots:
             QImage drawing(picture.size(), QImage::Format_ARGB32_Premultiplied);
             drawing.fill(Qt::transparent);
             QPainter painter(&drawing);
-            QSvgRenderer(QStringLiteral(":/splash.svg")).render(&painter);
+            QSvgRenderer(QStringLiteral(":/splash.svg")).render(&painter, QRectF(drawing.rect()));
             painter.end();
             drawing.setDevicePixelRatio(scale);
             QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
