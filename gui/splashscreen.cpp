@@ -31,7 +31,8 @@ SplashScreen::SplashScreen(QWidget* parent)
     MarkStartStep("start-up form");
     FinishWindowSetUp(this, {5640, 4620}, WindowIcon::Later);
     MarkStartStep("window set up");
-    m_picture = SplashPicture(LayoutFactor(), devicePixelRatioF());
+    m_pictureRatio = devicePixelRatioF();
+    m_picture = SplashPicture(LayoutFactor(), m_pictureRatio);
     MarkStartStep("loading the picture");
     connect(m_ui->Command1, &QPushButton::clicked, this, &SplashScreen::Proceed);
 }
@@ -54,8 +55,9 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         // At the screen's resolution, so that it stays sharp at any scale,
         // and at the size the layout has grown to; the window may have
         // moved to another screen since it was made.
-        if (m_picture.devicePixelRatio() != devicePixelRatioF()) {
-            m_picture = SplashPicture(LayoutFactor(), devicePixelRatioF());
+        if (m_pictureRatio != devicePixelRatioF()) {
+            m_pictureRatio = devicePixelRatioF();
+            m_picture = SplashPicture(LayoutFactor(), m_pictureRatio);
         }
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), m_picture);

@@ -39,6 +39,8 @@ private:
 
     std::unique_ptr<Ui::SplashScreen> m_ui;
     QImage m_picture;
+    // The screen's device pixel ratio the picture was made for.
+    qreal m_pictureRatio = 0.0;
     bool m_drawn = false;
     bool m_proceeding = false;
     // Owned here, the window that made it, and kept for the whole run.
