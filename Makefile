@@ -6,8 +6,14 @@ WERROR ?= OFF
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 BUILD_DIR := build/$(PRESET)
+# Builds dated by the last commit, not by the clock, come out byte for byte
+# the same (archives, resources, executables' headers).
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 
-.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package windows test-windows format format-check clean web serve-web web-test web-screenshots
+.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package windows test-windows reproducible-check format format-check clean web serve-web web-test web-screenshots
 
 all: build
 
@@ -154,6 +160,11 @@ windows: configure
 		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/generators/windowspictures \
 		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/generators/layouttable >/dev/null
 	@cmake --build --preset windows --target all windows_packages
+
+# Every package built twice, in two clones of HEAD at different paths, and
+# their sums compared. Not part of test: it builds everything twice.
+reproducible-check:
+	@bash scripts/reproducible-check.sh
 
 # The Windows edition under Wine: its test suites, the command line program
 # against the native one, the installer, and a screenshot of the windows.
