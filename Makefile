@@ -48,11 +48,12 @@ arithmetic-builds: setup
 		ctest --preset i386 -j $(JOBS); \
 	else echo "i386 build skipped: no i386 MPFR"; fi
 
-# The web edition: GMP and MPFR for WebAssembly (built once into
-# build/wasm-deps), then the calculator and the static site in build/web.
+# The web edition: MPFR on mini-gmp for WebAssembly (built once into the
+# dependencies' cache, scripts/deps.sh), then the calculator and the static
+# site in build/web.
 web:
 	@bash scripts/setup.sh web
-	@bash scripts/wasm-deps.sh build/wasm-deps
+	@JOBS=$(JOBS) bash scripts/deps.sh wasm build/wasm-deps.cmake
 	@cmake --preset wasm -DTALLYVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset wasm
 
@@ -129,14 +130,14 @@ package:
 	@lintian --fail-on error build/release/packages/tallyvane_*.deb build/release/packages/tallyvane-cli_*.deb
 
 # The Windows edition, cross-built: its dependencies from Debian's sources
-# into a cache outside the tree (scripts/windows-deps.sh), then the zip and
+# into a cache outside the tree (scripts/deps.sh), then the zip and
 # the installer in build/windows/packages. The pictures are rendered by a
 # tool of the native build.
 WINDOWS_DEPS := build/windows-deps.cmake
 windows: configure
 	@bash scripts/setup.sh sources windows
 	@cmake --build --preset $(PRESET) --target windowspictures layouttable
-	@JOBS=$(JOBS) bash scripts/windows-deps.sh $(WINDOWS_DEPS)
+	@JOBS=$(JOBS) bash scripts/deps.sh windows $(WINDOWS_DEPS)
 	@# Other dependencies than the last build's: configure afresh.
 	@cmp -s $(WINDOWS_DEPS) build/windows/deps-used.cmake || \
 		{ rm -f build/windows/CMakeCache.txt; mkdir -p build/windows; cp $(WINDOWS_DEPS) build/windows/deps-used.cmake; }
