@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 BUILD_DIR := build/$(PRESET)
 
-.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package windows test-windows format format-check clean web serve-web web-test web-screenshots
+.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package windows test-windows format format-check clean web serve-web web-test web-screenshots mini-gmp-check
 
 all: build
 
@@ -56,6 +56,13 @@ web:
 	@JOBS=$(JOBS) bash scripts/deps.sh wasm build/wasm-deps.cmake
 	@cmake --preset wasm -DTALLYVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset wasm
+
+# MPFR on mini-gmp, as the web edition links it, natively: MPFR's own tests
+# with 64-bit and 32-bit limbs, and the power code's MPFR calls against the
+# full GMP. Not part of test: it builds MPFR twice and runs its tests.
+mini-gmp-check:
+	@bash scripts/setup.sh sources
+	@JOBS=$(JOBS) bash tests/minigmp/check.sh
 
 # Serves build/web on 127.0.0.1 (PORT, 8080 unless given).
 serve-web: web

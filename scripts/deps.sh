@@ -140,10 +140,11 @@ mpfr_mini_gmp_recipe() {
     shift 6
     autotools_recipe "$src" "$build" "$prefix" "$cflags -DMINI_GMP_LIMB_TYPE=$limb" \
         --with-mini-gmp="$mini" "$@"
+    mkdir -p "$prefix/lib" "$prefix/include/mpfr"
     if [[ $target == mini-gmp* ]]; then
         $make -C "$build" -j "$jobs" check
+        cp "$build/tests/test-suite.log" "$prefix/mpfr-check.log"
     fi
-    mkdir -p "$prefix/lib" "$prefix/include/mpfr"
     cp "$build/src/.libs/libmpfr.a" "$prefix/lib/"
     cp "$src/src/mpfr.h" "$prefix/include/mpfr/mpfr.h"
     cp "$mini/mini-gmp.h" "$prefix/include/"
