@@ -3,7 +3,9 @@
 #
 # Builds the libraries a target links from Debian 12's source packages:
 #   wasm     MPFR on GMP's mini-gmp (static), with Debian's emscripten;
-#   windows  GMP and MPFR (static) and Qt's qtbase (shared), with MinGW-w64.
+#   windows  GMP and MPFR (static) and Qt's qtbase (shared), with MinGW-w64;
+#   mini-gmp, mini-gmp32  the wasm one natively, with 64-bit and 32-bit
+#            limbs, for tests/minigmp/check.sh.
 # Every target shares one cache, ${XDG_CACHE_HOME:-~/.cache}/tallyvane/deps:
 # sources/ holds each Debian source once, unpacked with its patches, and
 # TARGET/NAME-VERSION-KEY each build, KEY a hash of everything that shapes
@@ -17,7 +19,7 @@
 # (default: all cores).
 set -euo pipefail
 
-if [[ $# -ne 2 || -z "$1" || -z "$2" ]]; then
+if [[ $# -ne 2 || ! $1 =~ ^(wasm|windows|mini-gmp|mini-gmp32)$ || -z "$2" ]]; then
     echo "usage: $0 wasm|windows|mini-gmp|mini-gmp32 OUTFILE" >&2
     exit 2
 fi
@@ -208,7 +210,7 @@ wasm)
 # pass on it; tests/minigmp/check.sh holds them against the full GMP.
 mini-gmp | mini-gmp32)
     configure=
-    make=make
+    make="make"
     compiler_id=$(cc --version | head -n 1)
     fetch gmp
     fetch mpfr4
@@ -224,7 +226,7 @@ windows)
     triplet=x86_64-w64-mingw32
     cc=$triplet-gcc-posix
     configure=
-    make=make
+    make="make"
     qt_prefix=/tallyvane/qtbase
     compiler_id="$($triplet-g++-posix --version | head -n 1) $($cc -dumpmachine) $(sha256sum "$toolchain" | cut -c1-16) $qt_prefix"
     fetch gmp
@@ -245,10 +247,6 @@ windows)
         -no-icu -no-zstd -qt-freetype -no-fontconfig -no-libjpeg -no-gif \
         -qt-zlib -qt-libpng
     names=(gmp mpfr qtbase)
-    ;;
-*)
-    echo "deps.sh: unknown target $target (wasm, windows, mini-gmp or mini-gmp32)" >&2
-    exit 2
     ;;
 esac
 

@@ -58,13 +58,15 @@ file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/warning.svg DESTINATION ${OUTPUT}/pictu
 # Tallyvane's own licence; GMP's and MPFR's texts and copyright notices, and
 # the scripts this build made them with.
 configure_file(${SOURCE_DIR}/LICENSE ${OUTPUT}/licenses/tallyvane-LICENSE.txt COPYONLY)
+# The texts of the licences the page is under, not every one a source
+# ships (GMP's GPL version 2 alternative).
+set(gmp_texts COPYING.LESSERv3 COPYINGv3 copyright)
+set(mpfr_texts COPYING.LESSER COPYING copyright)
 foreach(library gmp mpfr)
     string(TOUPPER ${library} prefix)
-    file(GLOB texts ${${prefix}_PREFIX}/share/licences/*)
-    list(FILTER texts EXCLUDE REGEX "/source$")
-    foreach(text IN LISTS texts)
-        get_filename_component(name ${text} NAME)
-        configure_file(${text} ${OUTPUT}/licenses/${library}-${name}.txt COPYONLY)
+    foreach(name IN LISTS ${library}_texts)
+        configure_file(${${prefix}_PREFIX}/share/licences/${name} ${OUTPUT}/licenses/${library}-${name}.txt
+            COPYONLY)
     endforeach()
 endforeach()
 foreach(script deps debian-source)
