@@ -65,10 +65,13 @@ fetch() {
 build() {
     local name=$1 recipe=$2 src=$3
     shift 3
-    local version
+    local version epoch
     version=$(cut -d' ' -f2 "$src/.debian-source")
+    # What a build stamps with the time (a DLL's headers) takes its
+    # source's date instead, so that two builds give the same bytes.
+    epoch=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Timestamp)
     local id
-    id=$(key "$(cat "$src/.debian-source")" "$compiler_id" \
+    id=$(key "$(cat "$src/.debian-source")" "$compiler_id" "SOURCE_DATE_EPOCH=$epoch" \
         "$(declare -f "$recipe" autotools_recipe map_paths)" "$@")
     # Make cannot take a colon in a path, as in an epoch.
     local prefix=$cache/$target/$name-${version//:/_}-$id
@@ -82,7 +85,7 @@ build() {
         rm -rf "$prefix" "$work"
         mkdir -p "$work"
         local started=$SECONDS
-        "$recipe" "$src" "$work/build" "$prefix" "$@" >>"$work/build.log" 2>&1 ||
+        SOURCE_DATE_EPOCH=$epoch "$recipe" "$src" "$work/build" "$prefix" "$@" >>"$work/build.log" 2>&1 ||
             { tail -40 "$work/build.log" >&2; log "$name failed; the whole log is $work/build.log"; exit 1; }
         mkdir -p "$prefix/share/licences"
         find "$src" -maxdepth 1 -type f -name 'COPYING*' -exec cp {} "$prefix/share/licences/" \;
