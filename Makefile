@@ -13,7 +13,7 @@ ifneq ($(SOURCE_DATE_EPOCH),)
 export SOURCE_DATE_EPOCH
 endif
 
-.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package windows test-windows reproducible-check format format-check clean web serve-web web-test web-screenshots
+.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package windows test-windows reproducible-check format format-check clean web serve-web web-test web-screenshots mini-gmp-check
 
 all: build
 
@@ -54,13 +54,21 @@ arithmetic-builds: setup
 		ctest --preset i386 -j $(JOBS); \
 	else echo "i386 build skipped: no i386 MPFR"; fi
 
-# The web edition: GMP and MPFR for WebAssembly (built once into
-# build/wasm-deps), then the calculator and the static site in build/web.
+# The web edition: MPFR on mini-gmp for WebAssembly (built once into the
+# dependencies' cache, scripts/deps.sh), then the calculator and the static
+# site in build/web.
 web:
 	@bash scripts/setup.sh web
-	@bash scripts/wasm-deps.sh build/wasm-deps
+	@JOBS=$(JOBS) bash scripts/deps.sh wasm build/wasm-deps.cmake
 	@cmake --preset wasm -DTALLYVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset wasm
+
+# MPFR on mini-gmp, as the web edition links it, natively: MPFR's own tests
+# with 64-bit and 32-bit limbs, and the power code's MPFR calls against the
+# full GMP. Not part of test: it builds MPFR twice and runs its tests.
+mini-gmp-check:
+	@bash scripts/setup.sh sources
+	@JOBS=$(JOBS) bash tests/minigmp/check.sh
 
 # Serves build/web on 127.0.0.1 (PORT, 8080 unless given).
 serve-web: web
@@ -144,14 +152,14 @@ package:
 	@lintian --fail-on error build/release/packages/tallyvane_*.deb build/release/packages/tallyvane-cli_*.deb
 
 # The Windows edition, cross-built: its dependencies from Debian's sources
-# into a cache outside the tree (scripts/windows-deps.sh), then the zip and
+# into a cache outside the tree (scripts/deps.sh), then the zip and
 # the installer in build/windows/packages. The pictures are rendered by a
 # tool of the native build.
 WINDOWS_DEPS := build/windows-deps.cmake
 windows: configure
 	@bash scripts/setup.sh sources windows
 	@cmake --build --preset $(PRESET) --target windowspictures layouttable
-	@JOBS=$(JOBS) bash scripts/windows-deps.sh $(WINDOWS_DEPS)
+	@JOBS=$(JOBS) bash scripts/deps.sh windows $(WINDOWS_DEPS)
 	@# Other dependencies than the last build's: configure afresh.
 	@cmp -s $(WINDOWS_DEPS) build/windows/deps-used.cmake || \
 		{ rm -f build/windows/CMakeCache.txt; mkdir -p build/windows; cp $(WINDOWS_DEPS) build/windows/deps-used.cmake; }
