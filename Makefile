@@ -56,11 +56,14 @@ arithmetic-builds: setup
 
 # The web edition: MPFR on mini-gmp for WebAssembly (built once into the
 # dependencies' cache, scripts/deps.sh), then the calculator and the static
-# site in build/web.
+# site in build/web, whose icons the native build's rendericon draws.
 web:
 	@bash scripts/setup.sh web
+	@cmake --preset $(PRESET) -DTALLYVANE_WERROR=$(WERROR) >/dev/null
+	@cmake --build --preset $(PRESET) --target rendericon
 	@JOBS=$(JOBS) bash scripts/deps.sh wasm build/wasm-deps.cmake
-	@cmake --preset wasm -DTALLYVANE_WERROR=$(WERROR) >/dev/null
+	@cmake --preset wasm -DTALLYVANE_WERROR=$(WERROR) \
+		-DTALLYVANE_RENDERICON=$(CURDIR)/$(BUILD_DIR)/packaging/rendericon >/dev/null
 	@cmake --build --preset wasm
 
 # MPFR on mini-gmp, as the web edition links it, natively: MPFR's own tests
@@ -75,7 +78,8 @@ serve-web: web
 	@node web/serve.mjs build/web $${PORT:-8080}
 
 # The calculator's suites under Node, the native build against the wasm one,
-# and the page in Debian's chromium; the native build must be there first.
+# and the page in Chromium, Firefox and WebKit; the native build must be
+# there first.
 web-test: web
 	@cmake --build --preset $(PRESET) --target tallyvane_web_lines clirequests
 	@ctest --preset wasm -j $(JOBS)
@@ -139,7 +143,7 @@ session-check: build
 # The web edition's pictures in docs/: desktop and phone widths, light and
 # dark, taken by the browser tests' screenshot cases.
 web-screenshots: web
-	@TALLYVANE_SCREENSHOTS=docs node --test --test-name-pattern='^web-' tests/web/browser.test.mjs >/dev/null
+	@TALLYVANE_SCREENSHOTS=docs node --test --test-name-pattern='^web-' tests/web/browser.test.mjs tests/web/engines.test.mjs >/dev/null
 	@ls docs/web-*.png
 
 # The .debs of a release build, the windows and tallyvane-cli, checked by

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calculator/json/requestlimit.h"
+
 #include <cstddef>
 #include <istream>
 #include <ostream>
@@ -13,9 +15,8 @@ inline constexpr int kExitGeneralError = 2;
 inline constexpr int kExitUsage = 64;   // EX_USAGE
 inline constexpr int kExitIoError = 74; // EX_IOERR
 
-// A --batch line longer than this is answered with a usage error and not
-// kept, so that memory stays bounded whatever comes in.
-inline constexpr std::size_t kMaxBatchLine = 65536;
+// A --batch line longer than this is answered with a usage error.
+inline constexpr std::size_t kMaxBatchLine = kMaxRequestBytes;
 
 // tallyvane-cli on its arguments (the program name left out): requests of
 // --batch come from in, the figures go to out, messages and usage errors to

@@ -24,11 +24,14 @@ for extra in "$@"; do
     case "$extra" in
     package) packages+=(dpkg-dev lintian) ;;
     bench) packages+=(xvfb xauth libx11-dev libxdamage-dev) ;;
-    screenshots) packages+=(xvfb xauth openbox) ;;
+    screenshots) packages+=(xvfb xauth openbox firefox-esr gir1.2-webkit2-4.1 python3-gi-cairo) ;;
     session) packages+=(weston xwayland qt6-wayland) ;;
     sources) packages+=(dpkg-dev xz-utils debian-archive-keyring) ;;
     web)
-        packages+=(emscripten binaryen chromium dpkg-dev xz-utils debian-archive-keyring)
+        packages+=(emscripten binaryen chromium dpkg-dev xz-utils debian-archive-keyring pngquant)
+        # The browser tests' other engines: Firefox through WebDriver BiDi,
+        # and WebKitGTK through its WebDriver in a bare window on Xvfb.
+        packages+=(firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi xvfb xauth)
         # Any Node from 18 on runs the tests; Debian's only where there is none.
         command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
         web=1

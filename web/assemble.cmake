@@ -1,11 +1,12 @@
 # Writes the web edition's static site into OUTPUT: the pages with the
-# build's addresses, the module, the pictures, the licences, and a service
-# worker whose cache is named after the content, so that a new build
-# replaces what browsers keep offline.
+# build's addresses, the module, the pictures, the home screen icons drawn
+# by RENDERICON, the licences, and a service worker whose cache is named
+# after the content, so that a new build replaces what browsers keep
+# offline.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${OUTPUT})
-file(MAKE_DIRECTORY ${OUTPUT}/pictures ${OUTPUT}/licenses)
+file(MAKE_DIRECTORY ${OUTPUT}/pictures ${OUTPUT}/icons ${OUTPUT}/licenses)
 
 function(html_escape out text)
     string(REPLACE "&" "&amp;" text "${text}")
@@ -55,6 +56,31 @@ foreach(picture splash tallyvane magic-level fist-fighting sword-club-axe shield
 endforeach()
 file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/warning.svg DESTINATION ${OUTPUT}/pictures)
 
+# Home screen icons from the program's icon: as drawn, and on a plate of its
+# own with the drawing inside the middle 80 %, which a launcher may cut to
+# any shape (and iOS, which fills what is transparent with black).
+file(READ ${SOURCE_DIR}/resources/tallyvane.svg icon)
+string(REGEX REPLACE "^.*<svg[^>]*>" "" icon "${icon}")
+string(REGEX REPLACE "</svg>.*$" "" icon "${icon}")
+file(WRITE ${WORK_DIR}/tallyvane-plate.svg
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"48\" viewBox=\"0 0 48 48\">"
+    "<rect width=\"48\" height=\"48\" fill=\"#eef3fb\"/>"
+    "<g transform=\"translate(7.2 7.2) scale(0.7)\">${icon}</g></svg>\n")
+execute_process(
+    COMMAND ${RENDERICON} ${SOURCE_DIR}/resources/tallyvane.svg
+        192 ${OUTPUT}/icons/tallyvane-192.png 512 ${OUTPUT}/icons/tallyvane-512.png
+    COMMAND_ERROR_IS_FATAL ANY)
+execute_process(
+    COMMAND ${RENDERICON} ${WORK_DIR}/tallyvane-plate.svg
+        512 ${OUTPUT}/icons/tallyvane-maskable-512.png 180 ${OUTPUT}/icons/apple-touch-icon.png
+    COMMAND_ERROR_IS_FATAL ANY)
+# In a palette of their own they are under half the size, with no
+# difference to see at a launcher's sizes.
+file(GLOB icons ${OUTPUT}/icons/*.png)
+execute_process(
+    COMMAND ${PNGQUANT} --strip --speed 1 --quality 80-100 --force --ext .png ${icons}
+    COMMAND_ERROR_IS_FATAL ANY)
+
 # Tallyvane's own licence; GMP's and MPFR's texts and copyright notices, and
 # the scripts this build made them with.
 configure_file(${SOURCE_DIR}/LICENSE ${OUTPUT}/licenses/tallyvane-LICENSE.txt COPYONLY)
@@ -73,10 +99,18 @@ foreach(script deps debian-source)
     configure_file(${SOURCE_DIR}/scripts/${script}.sh ${OUTPUT}/licenses/${script}.sh.txt COPYONLY)
 endforeach()
 
-# Everything the page may need offline, in a fixed order.
-file(GLOB_RECURSE files RELATIVE ${OUTPUT} ${OUTPUT}/*)
+# What the calculator needs offline, in a fixed order: the page (cached as
+# ./), its script, styles, module and pictures, its icon among them. The
+# home screen icons are for installing, which needs the network anyway, and
+# the licences and sources are fetched when they are opened.
+file(GLOB files RELATIVE ${OUTPUT} ${OUTPUT}/pictures/* ${OUTPUT}/*.js ${OUTPUT}/*.css
+    ${OUTPUT}/*.wasm)
+# The card's own rules are in the page already.
+list(REMOVE_ITEM files critical.css)
+list(APPEND files manifest.webmanifest)
 list(SORT files)
-set(hashes "")
+file(SHA256 ${OUTPUT}/index.html hash)
+set(hashes "${hash} index.html\n")
 set(FILES "")
 foreach(file IN LISTS files)
     file(SHA256 ${OUTPUT}/${file} hash)

@@ -23,12 +23,24 @@ const TYPES = {
   '.txt': 'text/plain; charset=utf-8',
 };
 
-// mounts: URL path prefix ("/" or "/bench/") to folder.
+// mounts: URL path prefix ("/" or "/bench/") to folder. The server keeps
+// count of what it sends: traffic() gives every response's path, status and
+// bytes on the wire, headers included, since the last resetTraffic().
 export function serve(mounts, port = 0) {
   const roots = Object.entries(mounts)
     .map(([prefix, folder]) => [prefix, resolve(folder)])
     .sort((a, b) => b[0].length - a[0].length);
+  let responses = [];
+  const counted = (request, response) => {
+    const socket = response.socket;
+    const start = socket?.bytesWritten ?? 0;
+    response.once('finish', () => {
+      responses.push({path: new URL(request.url, 'http://127.0.0.1').pathname, status: response.statusCode,
+        bytes: (socket?.bytesWritten ?? start) - start});
+    });
+  };
   const server = createServer(async (request, response) => {
+    counted(request, response);
     try {
       const url = new URL(request.url, 'http://127.0.0.1');
       const [prefix, root] = roots.find(([p]) => url.pathname.startsWith(p)) ?? [];
@@ -79,7 +91,9 @@ export function serve(mounts, port = 0) {
     server.once('error', fail);
     server.listen(port, '127.0.0.1', () => {
       const address = `http://127.0.0.1:${server.address().port}/`;
-      done({server, address, close: () => new Promise((closed) => {
+      done({server, address, traffic: () => [...responses], resetTraffic: () => {
+        responses = [];
+      }, close: () => new Promise((closed) => {
         server.closeAllConnections();
         server.close(closed);
       })});

@@ -1,8 +1,10 @@
 // Usage: node bench/web/run.mjs REQUESTS_FILE
 //
 // The web edition's figures in Debian's chromium: one calculation through
-// the module against plain JavaScript, the first load's transfer, and the
-// time to the start-up card's first paint against a bare page.
+// the module against plain JavaScript, a first visit's transfer counted at
+// the server, the time until the calculator can answer on a slow phone's
+// link, and the time to the start-up card's first paint, the last two
+// against a bare page.
 import {readFileSync} from 'node:fs';
 import {dirname} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -30,37 +32,117 @@ try {
       console.log(`${name.padEnd(52)} ${wasmNs.toFixed(0).padStart(10)} ${plainNs.toFixed(0).padStart(10)} ` +
         `${ratio.toFixed(2).padStart(7)}${same ? '' : '  (plain figures differ)'}`);
     }
-    console.log(`highest ratio: ${worst.toFixed(2)} (target at most 1.00)`);
-    failed ||= worst > 1.0;
+    console.log(`highest ratio: ${worst.toFixed(2)} (plain JavaScript is not exact; no target)`);
     await context.close();
   }
 
-  // First load: everything the page fetches until the calculator is ready.
+  // A first visit, counted at the server: every response it causes, the
+  // service worker's precache included, until the worker is active and the
+  // network has been quiet for a second.
   {
     const {page, context} = await openPage(chromium.browser, null);
-    const client = await page.createCDPSession();
-    await client.send('Network.enable');
-    const sizes = new Map();
-    client.on('Network.responseReceived', ({requestId, response}) => sizes.set(requestId, {url: response.url, bytes: 0}));
-    client.on('Network.loadingFinished', ({requestId, encodedDataLength}) => {
-      const entry = sizes.get(requestId);
-      if (entry) {
-        entry.bytes = encodedDataLength;
-      }
-    });
-    await page.goto(site.address, {waitUntil: 'networkidle0'});
+    site.resetTraffic();
+    await page.goto(site.address, {waitUntil: 'load'});
     await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
-    const bodies = await page.evaluate(() => [performance.getEntriesByType('navigation')[0],
-      ...performance.getEntriesByType('resource')].reduce((sum, entry) => sum + entry.encodedBodySize, 0));
-    const total = [...sizes.values()].reduce((sum, entry) => sum + entry.bytes, 0);
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForNetworkIdle({idleTime: 1000});
+    const responses = site.traffic();
+    const total = responses.reduce((sum, entry) => sum + entry.bytes, 0);
+    const wasm = responses.filter((entry) => entry.path.endsWith('.wasm') && entry.status === 200)
+      .reduce((sum, entry) => sum + entry.bytes, 0);
     console.log('');
-    console.log(`First load, gzip: ${(total / 1024).toFixed(1)} KB over ${sizes.size} requests, headers included ` +
-      `(${(bodies / 1024).toFixed(1)} KB of bodies); target at most 150 KB`);
-    for (const {url, bytes} of [...sizes.values()].sort((a, b) => b.bytes - a.bytes)) {
-      console.log(`  ${(bytes / 1024).toFixed(1).padStart(6)} KB  ${new URL(url).pathname}`);
+    console.log(`First visit, gzip, counted at the server: ${(total / 1024).toFixed(1)} KB over ${responses.length} ` +
+      `responses, headers included, of which the module ${(wasm / 1024).toFixed(1)} KB; target at most 100 KB`);
+    const byPath = new Map();
+    for (const {path, status, bytes} of responses) {
+      const entry = byPath.get(path) ?? {bytes: 0, statuses: []};
+      entry.bytes += bytes;
+      entry.statuses.push(status);
+      byPath.set(path, entry);
     }
-    failed ||= total > 150 * 1024;
+    for (const [path, {bytes, statuses}] of [...byPath].sort((a, b) => b[1].bytes - a[1].bytes)) {
+      console.log(`  ${(bytes / 1024).toFixed(1).padStart(6)} KB  ${path} (${statuses.join(', ')})`);
+    }
+    failed ||= total > 100 * 1024;
     await context.close();
+  }
+
+  // Until the calculator can answer, on a slow phone's link: Chromium at a
+  // quarter of this machine's speed, 150 ms latency, 1.6 Mbps. A first
+  // visit, and one from the offline cache, each against a bare page with
+  // the same picture and one button, alternating, each in a fresh context.
+  {
+    const slow = async (page, offline = false) => {
+      const client = await page.createCDPSession();
+      await client.send('Emulation.setCPUThrottlingRate', {rate: 4});
+      await client.send('Network.enable');
+      await client.send('Network.emulateNetworkConditions', {offline, latency: 150,
+        downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8});
+      return client;
+    };
+    const untilReady = async (page, address) => {
+      await page.goto(address, {waitUntil: 'load'});
+      await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', {polling: 'mutation'});
+      return page.evaluate(() => Number(document.documentElement.dataset.readyAt));
+    };
+    const untilLoaded = async (page, address) => {
+      await page.goto(address, {waitUntil: 'load'});
+      return page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
+    };
+    // The moment the page says it can answer, from the start of its load.
+    const noteReady = () => new MutationObserver((changes, observer) => {
+      if (document.documentElement?.dataset.ready === 'true') {
+        observer.disconnect();
+        document.documentElement.dataset.readyAt = String(performance.now());
+      }
+    }).observe(document, {attributes: true, subtree: true, attributeFilter: ['data-ready']});
+    const firstVisit = async () => {
+      const {page, context} = await openPage(chromium.browser, null);
+      await page.evaluateOnNewDocument(noteReady);
+      await slow(page);
+      const time = await untilReady(page, site.address);
+      await context.close();
+      return time;
+    };
+    const fromCache = async () => {
+      const {page, context} = await openPage(chromium.browser, site.address);
+      await page.evaluateOnNewDocument(noteReady);
+      await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.reload({waitUntil: 'load'});
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+      const fresh = await context.newPage();
+      await fresh.evaluateOnNewDocument(noteReady);
+      await slow(fresh, true);
+      const time = await untilReady(fresh, site.address);
+      await context.close();
+      return time;
+    };
+    const bare = async (offline) => {
+      const {page, context} = await openPage(chromium.browser, null);
+      await slow(page);
+      let time = await untilLoaded(page, `${site.address}bench/bare.html`);
+      if (offline) {
+        // Its second load, from the HTTP cache, stands in for an offline one.
+        time = await untilLoaded(page, `${site.address}bench/bare.html`);
+      }
+      await context.close();
+      return time;
+    };
+    const rounds = 5;
+    const figures = {first: [], cached: [], bareFirst: [], bareCached: []};
+    for (let round = 0; round < rounds; ++round) {
+      figures.bareFirst.push(await bare(false));
+      figures.first.push(await firstVisit());
+      figures.bareCached.push(await bare(true));
+      figures.cached.push(await fromCache());
+    }
+    console.log('');
+    console.log(`Until the calculator can answer (4x CPU throttling, 150 ms, 1.6 Mbps; medians of ${rounds}):`);
+    console.log(`  first visit:             ${median(figures.first).toFixed(0).padStart(6)} ms; ` +
+      `bare page loaded ${median(figures.bareFirst).toFixed(0)} ms`);
+    console.log(`  from the offline cache:  ${median(figures.cached).toFixed(0).padStart(6)} ms; ` +
+      `bare page again ${median(figures.bareCached).toFixed(0)} ms`);
   }
 
   // First paint of the start-up card against a bare page with the same

@@ -1,41 +1,23 @@
-// The web edition in Debian's chromium: the start-up card, the calculator
-// and its messages, the About dialog, the layout at several widths, offline
-// use, and axe-core on every step. Controls are found by their accessible
-// names, as a screen reader finds them.
+// The web edition in Debian's chromium, where the checks need what only its
+// debugging protocol gives (held requests, installability, touch emulation)
+// or go deeper than the cases every engine runs (engines.test.mjs): the
+// calculator's messages, the About dialog, the layout at several widths, the
+// licences and axe-core on every step. Controls are found by their
+// accessible names, as a screen reader finds them.
 import assert from 'node:assert/strict';
 import {mkdir, readFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {axeViolations, control, launch, openPage, serveSite, SOURCE_DIR} from './browser.mjs';
+import {aboutForm, calculatorForm} from './forms.mjs';
 
 const GAME_SITE = process.env.TALLYVANE_GAME_SITE ?? 'https://game.example/';
 const DOWNLOAD = process.env.TALLYVANE_DOWNLOAD_ADDRESS ?? 'https://tallyvane.example/';
 const SHOTS = process.env.TALLYVANE_SCREENSHOTS ?? join(SOURCE_DIR, 'build/web-screenshots');
 const TIMEOUT = {timeout: 120000};
 
-// Accessible name of each input and output box, with its initial text.
-const BOXES = [
-  ['Magic level start', '0'], ['Magic level end', '0'],
-  ['Magic level regeneration time', '00:00'], ['Mana to spend', '0 Mana'],
-  ['Experience start level', '1'], ['Experience end level', '2'], ['Experience', '100'],
-  ['Fist fighting start', '10'], ['Fist fighting end', '10'], ['Fist fighting duration', '00:00'],
-  ['Sword, club and axe fighting start', '10'], ['Sword, club and axe fighting end', '10'],
-  ['Sword, club and axe fighting duration', '00:00'],
-  ['Shielding start', '10'], ['Shielding end', '10'], ['Shielding duration', '00:00'],
-  ['Distance fighting start', '10'], ['Distance fighting end', '10'],
-  ['Distance fighting minimum duration', 'minimum'], ['Distance fighting maximum duration', 'maximum'],
-];
-const OUTPUT_NAMES = ['Mana to spend', 'Magic level regeneration time', 'Fist fighting duration',
-  'Sword, club and axe fighting duration', 'Shielding duration', 'Distance fighting minimum duration',
-  'Distance fighting maximum duration', 'Experience'];
-// The window's tab order, by accessible name.
-const TAB_ORDER = ['Vocation', 'Promotion yes', 'Magic level start', 'Magic level end',
-  'Magic level regeneration time', 'Mana to spend', 'Experience start level', 'Experience end level',
-  'Experience', 'Fist fighting start', 'Fist fighting end', 'Fist fighting duration',
-  'Sword, club and axe fighting start', 'Sword, club and axe fighting end',
-  'Sword, club and axe fighting duration', 'Shielding start', 'Shielding end', 'Shielding duration',
-  'Distance fighting start', 'Distance fighting end', 'Distance fighting minimum duration',
-  'Distance fighting maximum duration', 'About'];
+// The outputs' accessible names, from the window's form.
+const OUTPUT_NAMES = calculatorForm().outputs;
 
 let chromium;
 let site;
@@ -112,31 +94,6 @@ function assertOwnOrigin(seen) {
   assert.deepEqual(foreign, [], 'requests to other hosts');
 }
 
-describe('the start-up card', () => {
-  test('shows the picture and OK, which opens the calculator', TIMEOUT, async () => {
-    const {page, context, seen} = await openPage(chromium.browser, site.address);
-    try {
-      assert.equal(await page.title(), 'Tallyvane 1.0');
-      const picture = await page.$eval('#SplashScreen img', (image) => ({
-        drawn: image.complete && image.naturalWidth > 0, alt: image.alt}));
-      assert.ok(picture.drawn, 'start-up picture drawn');
-      assert.match(picture.alt, /^Tallyvane 1\.0/);
-      assert.equal(await page.evaluate(() => document.activeElement?.textContent), 'OK');
-      assert.equal(await page.$eval('#Mainform', (element) => element.hidden), true);
-      assert.deepEqual(await axeViolations(page), []);
-      await ready(page);
-      await page.keyboard.press('Enter');
-      await page.waitForSelector('#Mainform:not([hidden])');
-      assert.equal(await page.$eval('#SplashScreen', (element) => element.hidden), true);
-      assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Vocation');
-      assert.deepEqual(seen.errors, []);
-      assertOwnOrigin(seen);
-    } finally {
-      await context.close();
-    }
-  });
-});
-
 describe('the page\'s policy', () => {
   test('refuses scripts, styles, pictures and connections from anywhere else', TIMEOUT, async () => {
     const {page, context, seen} = await openPage(chromium.browser, site.address);
@@ -171,94 +128,6 @@ describe('the page\'s policy', () => {
 });
 
 describe('the calculator', () => {
-  test('opens with the window\'s captions, entries, texts and tab order', TIMEOUT, async () => {
-    const {page, context, seen} = await calculator();
-    try {
-      const legends = await page.$$eval('#Mainform legend', (all) => all.map((l) => l.textContent));
-      assert.deepEqual(legends, ['Character Data', 'DadOruduv', 'Experience', 'Close Combat Skills',
-        'Distance Fighting']);
-      const vocations = await page.$$eval('#cboVocation option', (all) => all.map((o) => o.textContent));
-      assert.deepEqual(vocations, ['Knight', 'Paladin', 'Sorcerer', 'Druid']);
-      assert.equal(await textOf(page, 'Vocation'), 'Knight');
-      assert.equal(await (await control(page, 'Promotion yes')).evaluate((e) => e.checked), true);
-      assert.equal(await (await control(page, 'Promotion no')).evaluate((e) => e.checked), false);
-      const heads = await page.$$eval('#Mainform .head', (all) => all.map((h) => h.textContent).filter(Boolean));
-      assert.deepEqual(heads, ['Start', 'End', 'Duration', 'Start', 'End', 'EXP', 'Start', 'End', 'Duration',
-        'Start', 'End', 'Duration']);
-      for (const [name, text] of BOXES) {
-        assert.equal(await textOf(page, name), text, name);
-      }
-      for (const name of ['Magic Level', 'Fist Fighting', 'Sword/Club/Axe Fighting', 'Shielding', 'Distance Fighting']) {
-        const tip = await (await control(page, name, 'image')).evaluate((image) => image.title);
-        assert.equal(tip, name);
-      }
-      assert.equal(await textOf(page, 'About'), 'About');
-      const order = [];
-      for (let i = 0; i < TAB_ORDER.length; ++i) {
-        order.push(await page.evaluate(() => document.activeElement.getAttribute('aria-label') ??
-          document.activeElement.textContent));
-        await page.keyboard.press('Tab');
-      }
-      assert.deepEqual(order, TAB_ORDER);
-      assert.deepEqual(await axeViolations(page), []);
-      assert.deepEqual(seen.errors, []);
-    } finally {
-      await context.close();
-    }
-  });
-
-  test('calculates on Enter in any control and writes the produced outputs', TIMEOUT, async () => {
-    const {page, context, seen} = await calculator();
-    try {
-      // Enter with the initial values changes only the distance boxes.
-      await (await control(page, 'Experience end level')).press('Enter');
-      assert.deepEqual(await outputs(page), {
-        'Mana to spend': '0 Mana', 'Magic level regeneration time': '00:00',
-        'Fist fighting duration': '00:00', 'Sword, club and axe fighting duration': '00:00',
-        'Shielding duration': '00:00', 'Distance fighting minimum duration': '00:00',
-        'Distance fighting maximum duration': '00:00', 'Experience': '100'});
-
-      const cases = [
-        // [changes, control that gets Enter, expected outputs]
-        [[['Vocation', 'Sorcerer'], ['Magic level end', '50']], 'Magic level end',
-          {'Mana to spend': '465540 Mana', 'Magic level regeneration time': '517:16'}],
-        [[['Promotion no', true]], 'Promotion no', {'Magic level regeneration time': '775:54'}],
-        [[['Vocation', 'Knight'], ['Magic level end', '0'], ['Fist fighting end', '80'],
-          ['Sword, club and axe fighting end', '80'], ['Shielding end', '80']], 'Vocation',
-          {'Fist fighting duration': '219:05', 'Sword, club and axe fighting duration': '219:05',
-            'Shielding duration': '438:11', 'Mana to spend': '0 Mana', 'Magic level regeneration time': '00:00'}],
-        [[['Distance fighting end', '59']], 'Distance fighting start',
-          {'Distance fighting minimum duration': '331455:27', 'Distance fighting maximum duration': '582558:03'}],
-        [[['Experience start level', '1'], ['Experience end level', '507']], 'Mana to spend',
-          {'Experience': '2146502600'}],
-        [[['Experience start level', '2'], ['Experience end level', '1']], 'Experience', {'Experience': '-100'}],
-        [[['Fist fighting start', '10.5'], ['Fist fighting end', '1.2e1']], 'Fist fighting duration',
-          {'Fist fighting duration': '00:01'}],
-      ];
-      let expected = await outputs(page);
-      for (const [changes, where, changed] of cases) {
-        for (const [name, value] of changes) {
-          if (name === 'Vocation') {
-            await chooseVocation(page, value);
-          } else if (value === true) {
-            await (await control(page, name)).click();
-          } else {
-            await setText(page, name, value);
-          }
-        }
-        await (await box(page, where)).focus();
-        await page.keyboard.press('Enter');
-        expected = {...expected, ...changed};
-        assert.deepEqual(await outputs(page), expected, `Enter in ${where}`);
-        assert.equal((await messageBox(page)).open, false);
-      }
-      assert.deepEqual(seen.errors, []);
-      assertOwnOrigin(seen);
-    } finally {
-      await context.close();
-    }
-  });
-
   test('keeps the magic boxes to two characters, and the outputs read-only but selectable', TIMEOUT, async () => {
     const {page, context} = await calculator();
     try {
@@ -399,6 +268,11 @@ describe('the About dialog', () => {
       assert.deepEqual(texts, ['Tallyvane 1.0', 'About Tallyvane 1.0', 'Tallyvane 1.0 is based on formulas by: ',
         'Brukan Ashmantle and Quorrel', 'Programmed by:', 'Tamblin', 'Official download ressource:', DOWNLOAD,
         'Graphics made by:', 'Sevira and Tamblin', 'Words to train by', 'Every level is earned one try at a time.']);
+      // The window's labels and links by their ids, the labels' prefixed.
+      const about = aboutForm();
+      const byId = await page.evaluate((ids) => ids.map((id) => [id, document.getElementById(id)?.textContent]),
+        [...about.labels, ...about.links].map(([id]) => id));
+      assert.deepEqual(byId, [...about.labels, ...about.links.map(([id, text]) => [id, text || DOWNLOAD])]);
       const links = await page.$$eval('#Aboutform a', (all) => all.map((a) =>
         [a.textContent, a.getAttribute('href'), a.target, a.rel]));
       const page_ = (name) => `${GAME_SITE}community/?subtopic=character&name=${name}`;
@@ -469,29 +343,57 @@ describe('the layout', () => {
     });
   }
 
-  test('follows a larger browser font size', TIMEOUT, async () => {
-    const {page, context} = await calculator({viewport: {width: 1280, height: 800}});
-    try {
-      await page.evaluate(() => {
-        document.documentElement.style.fontSize = '1.75rem';
-      });
-      assert.deepEqual(await nothingCut(page), []);
-    } finally {
-      await context.close();
-    }
-  });
-
   test('follows the dark preference', TIMEOUT, async () => {
     const {page, context} = await calculator({dark: true});
     try {
-      const colours = await page.evaluate(() => [getComputedStyle(document.documentElement).backgroundColor,
-        getComputedStyle(document.body).color]);
-      assert.deepEqual(colours, ['rgb(32, 33, 36)', 'rgb(236, 236, 236)']);
+      // Light text on a dark page, whatever the shades.
+      const [page_, text] = await page.evaluate(() => {
+        const luminance = (colour) => {
+          const [r, g, b] = colour.match(/[\d.]+/g).slice(0, 3).map((v) => {
+            const c = Number(v) / 255;
+            return c <= 0.04045 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4;
+          });
+          return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+        };
+        return [luminance(getComputedStyle(document.documentElement).backgroundColor),
+          luminance(getComputedStyle(document.body).color)];
+      });
+      assert.ok(page_ < 0.05 && text > 0.6, `page ${page_.toFixed(3)}, text ${text.toFixed(3)}`);
       assert.deepEqual(await axeViolations(page), []);
     } finally {
       await context.close();
     }
   });
+});
+
+describe('on a touch screen', () => {
+  test('every control and radio button\'s label is at least 44 x 44 px, and box text at least 16 px', TIMEOUT,
+    async () => {
+      const viewport = {width: 360, height: 740, deviceScaleFactor: 2, hasTouch: true, isMobile: true};
+      const {page, context} = await openPage(chromium.browser, site.address, {viewport});
+      try {
+        assert.equal(await page.evaluate(() => matchMedia('(pointer: coarse)').matches), true);
+        const small = (root) => page.evaluate((selector) => [...document.querySelectorAll(selector)]
+          .filter((element) => element.getClientRects().length > 0 && !element.matches('input[type="radio"]'))
+          .map((element) => {
+            const box = element.getBoundingClientRect();
+            const font = parseFloat(getComputedStyle(element).fontSize);
+            return [element.id || element.textContent.trim(), Math.round(box.width), Math.round(box.height),
+              element.matches('input, select') ? font : null];
+          })
+          .filter(([, width, height, font]) => width < 44 || height < 44 || (font !== null && font < 16)), root);
+        await ready(page);
+        assert.deepEqual(await small('#SplashScreen button'), []);
+        await (await control(page, 'OK', 'button')).click();
+        await page.waitForSelector('#Mainform:not([hidden])');
+        assert.deepEqual(await small('#Mainform :is(input, select, button, label)'), []);
+        await (await control(page, 'About', 'button')).click();
+        await page.waitForSelector('#Aboutform[open]');
+        assert.deepEqual(await small('#Aboutform button'), []);
+      } finally {
+        await context.close();
+      }
+    });
 });
 
 describe('the licences', () => {
@@ -552,6 +454,29 @@ describe('installing', () => {
       assert.deepEqual(installabilityErrors, []);
       const {errors} = await client.send('Page.getAppManifest');
       assert.deepEqual(errors, []);
+      // Icons a phone's home screen can use: PNGs, one it may crop to its
+      // own shape, and the one iOS looks for.
+      const icons = await page.evaluate(async () => {
+        const manifest = await (await fetch('manifest.webmanifest')).json();
+        const touch = document.querySelector('link[rel="apple-touch-icon"]');
+        const size = async (address) => {
+          const image = new Image();
+          image.src = address;
+          await image.decode();
+          return `${image.naturalWidth}x${image.naturalHeight}`;
+        };
+        return {
+          png: await Promise.all(manifest.icons.filter((icon) => icon.type === 'image/png')
+            .map(async (icon) => [icon.sizes, await size(new URL(icon.src, new URL('manifest.webmanifest', location.href)).href),
+              icon.purpose ?? 'any'])),
+          touch: touch ? await size(touch.href) : null,
+        };
+      });
+      for (const sizes of ['192x192', '512x512']) {
+        assert.ok(icons.png.some(([declared, drawn]) => declared === sizes && drawn === sizes), `${sizes} PNG icon`);
+      }
+      assert.ok(icons.png.some(([, , purpose]) => purpose.split(' ').includes('maskable')), 'a maskable icon');
+      assert.equal(icons.touch, '180x180', 'apple-touch-icon');
     } finally {
       await page.close();
     }
@@ -637,32 +562,4 @@ describe('screenshots', () => {
       }
     });
   }
-});
-
-describe('offline', () => {
-  test('reloads and calculates with the server gone, after one visit', TIMEOUT, async () => {
-    const own = await serveSite();
-    const {page, context, seen} = await openPage(chromium.browser, own.address);
-    try {
-      await page.evaluate(async () => {
-        await navigator.serviceWorker.ready;
-      });
-      // The first visit's page is not yet controlled; a reload is.
-      await page.reload({waitUntil: 'load'});
-      await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
-      await own.close();
-      await page.reload({waitUntil: 'load'});
-      await ready(page);
-      await (await control(page, 'OK', 'button')).click();
-      await setText(page, 'Magic level end', '1');
-      await page.keyboard.press('Enter');
-      assert.equal(await textOf(page, 'Mana to spend'), '400 Mana');
-      const manifest = await page.evaluate(async () => (await fetch('manifest.webmanifest')).json());
-      assert.equal(manifest.name, 'Tallyvane 1.0');
-      assert.deepEqual(seen.errors.filter((e) => !/ERR_CONNECTION_REFUSED|Failed to load resource/.test(e)), []);
-    } finally {
-      await context.close();
-      await own.close();
-    }
-  });
 });

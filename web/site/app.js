@@ -1,7 +1,8 @@
 // The calculator window's behaviour: OK on the start-up card shows the
-// calculator; Enter in any of its controls calculates through the
-// WebAssembly module and writes the produced outputs, then shows the
-// outcome's message, if any, as a modal box; About opens the credits.
+// calculator; Enter in any of its controls, or Calculate, calculates through
+// the WebAssembly module and writes the produced outputs, then shows the
+// outcome's message, if any, as a modal box; About opens the credits. The
+// address carries the request, so that it can be shared and opened again.
 'use strict';
 
 (() => {
@@ -18,7 +19,6 @@
     ['maxDuration', 'MaxDuration'],
     ['experience', 'Experience'],
   ];
-  const APPLICATION_TITLE = 'Ledgerwick';
 
   let calls = null; // set once the module is ready
 
@@ -29,6 +29,7 @@
     createTallyvane().then((module) => {
       calls = tallyvaneCalls(module);
       document.documentElement.dataset.ready = 'true';
+      moduleReady();
     });
   }
 
@@ -45,11 +46,78 @@
     return calls.requestJson(byId('cboVocation').value, byId('optPromoNo').checked, fieldText);
   }
 
+  // The request in the address: #vocation=Knight&promotion=yes&magic=0:0...
+  // Each text is form-encoded on its own, so that the colon between start
+  // and end is the only bare one and a colon typed into a box survives.
+  const encode = (text) => new URLSearchParams([['', text]]).toString().slice(1);
+  const decode = (text) => new URLSearchParams(`=${text}`).get('');
+
+  function addressFragment() {
+    const {vocation, promotionNo, ranges} = calls.fields;
+    const parts = [
+      `${vocation.option}=${encode(byId(vocation.id).value)}`,
+      `${promotionNo.option}=${byId(promotionNo.id).checked ? 'no' : 'yes'}`,
+    ];
+    for (const {option, start, end} of ranges) {
+      parts.push(`${option}=${encode(byId(start.id).value)}:${encode(byId(end.id).value)}`);
+    }
+    return `#${parts.join('&')}`;
+  }
+
+  // A box takes no more than it could be typed into it.
+  function fill(id, text) {
+    const box = byId(id);
+    box.value = box.maxLength > 0 ? text.slice(0, box.maxLength) : text;
+  }
+
+  // Fills the boxes from the address; returns whether it held a request.
+  function fillFromAddress() {
+    const {vocation, promotionNo, ranges} = calls.fields;
+    let found = false;
+    for (const pair of location.hash.slice(1).split('&')) {
+      const [rawKey, raw = ''] = pair.split(/=(.*)/s);
+      const key = decode(rawKey);
+      if (key === vocation.option) {
+        found = true;
+        const name = decode(raw);
+        if ([...byId(vocation.id).options].some((option) => option.value === name)) {
+          byId(vocation.id).value = name;
+        }
+      } else if (key === promotionNo.option) {
+        found = true;
+        const promotion = decode(raw);
+        if (promotion === 'yes' || promotion === 'no') {
+          byId(promotion === 'yes' ? 'optPromoYes' : promotionNo.id).checked = true;
+        }
+      } else {
+        const range = ranges.find(({option}) => option === key);
+        if (!range) {
+          continue;
+        }
+        found = true;
+        // A bare colon parts the two texts; an address written with the
+        // colon encoded is parted at its first one.
+        const colon = raw.indexOf(':');
+        let texts = colon >= 0 ? [decode(raw.slice(0, colon)), decode(raw.slice(colon + 1))] : null;
+        if (!texts) {
+          const whole = decode(raw);
+          const at = whole.indexOf(':');
+          texts = at >= 0 ? [whole.slice(0, at), whole.slice(at + 1)] : null;
+        }
+        if (texts) {
+          fill(range.start.id, texts[0]);
+          fill(range.end.id, texts[1]);
+        }
+      }
+    }
+    return found;
+  }
+
   const messageBox = byId('MessageBox');
   let returnFocus = null;
 
   function showMessage(message) {
-    byId('MessageBox-title').textContent = message.title || APPLICATION_TITLE;
+    byId('MessageBox-title').textContent = message.title;
     byId('MessageBox-text').textContent = message.text;
     byId('MessageBox-icon').hidden = message.style !== 'Warning';
     messageBox.setAttribute('role', message.style === 'Warning' ? 'alertdialog' : 'dialog');
@@ -66,20 +134,37 @@
     returnFocus = null;
   });
 
+  const announcement = byId('Announcement');
+
   // Returns whether a message box opened.
   function calculateNow() {
     if (!calls) {
       return false; // not ready yet: nothing is said, and every typed text stays
     }
-    const outcome = JSON.parse(calls.answer(request()));
-    if (outcome.message?.code === 'usage') {
-      throw new Error(`the calculator refused the request: ${outcome.message.text}`);
+    let outcome = null;
+    try {
+      const answer = calls.answer(request());
+      outcome = answer === null ? null : JSON.parse(answer);
+    } catch {
+      outcome = null;
     }
+    history.replaceState(history.state, '', addressFragment());
+    // A request the module would not take is told as the window tells a
+    // calculation that failed.
+    if (!outcome || outcome.message?.code === 'usage' || typeof outcome.outputs !== 'object') {
+      announcement.textContent = '';
+      showMessage(calls.generalError);
+      return true;
+    }
+    const heard = [];
     for (const [key, id] of OUTPUTS) {
       if (Object.hasOwn(outcome.outputs, key)) {
-        byId(id).value = outcome.outputs[key];
+        const box = byId(id);
+        box.value = outcome.outputs[key];
+        heard.push(`${box.getAttribute('aria-label')} ${box.value}`);
       }
     }
+    announcement.textContent = heard.join(', ');
     if (outcome.message) {
       showMessage(outcome.message);
       return true;
@@ -87,20 +172,48 @@
     return false;
   }
 
+  const form = byId('CalculatorForm');
   // Like the window's key preview: Enter in any control calculates, and
-  // then still reaches the control.
-  byId('Mainform').addEventListener('keydown', (event) => {
+  // then still reaches the control. In a box it would also submit the
+  // form: that is held back, so that one press calculates once.
+  form.addEventListener('keydown', (event) => {
+    if (event.key !== 'Enter' || event.isComposing || messageBox.open || event.target === byId('Calculate')) {
+      return;
+    }
+    if (event.target instanceof HTMLInputElement) {
+      event.preventDefault();
+    }
     // With a message box open, the key must not go on to press its OK,
     // which now has the focus.
-    if (event.key === 'Enter' && !event.isComposing && !messageBox.open && calculateNow()) {
+    if (calculateNow()) {
       event.preventDefault();
     }
   });
+  // Calculate, and a phone keyboard's Go.
+  form.addEventListener('submit', (event) => {
+    event.preventDefault();
+    if (!messageBox.open) {
+      calculateNow();
+    }
+  });
+
+  // An address with a request fills the boxes once the module has named
+  // them, and is calculated as soon as the calculator shows and the module
+  // can answer, whichever comes last.
+  let calculateOnShow = false;
+
+  function calculateFromAddress() {
+    if (calculateOnShow && calls && !byId('Mainform').hidden) {
+      calculateOnShow = false;
+      calculateNow();
+    }
+  }
 
   byId('Command1').addEventListener('click', () => {
     byId('SplashScreen').hidden = true;
     byId('Mainform').hidden = false;
     byId('cboVocation').focus();
+    calculateFromAddress();
   });
 
   const about = byId('Aboutform');
@@ -118,10 +231,63 @@
     }
   });
 
-  startModule();
-  if ('serviceWorker' in navigator) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch(() => {});
-    });
+  // Offline use and updates. The worker is registered once the module is
+  // ready, so that its precache does not compete with the module for the
+  // link. A new build's worker waits until the player asks for it.
+  let reloadAsked = false;
+  let registration = null;
+
+  function offerUpdate(worker) {
+    if (worker && navigator.serviceWorker.controller) {
+      byId('UpdateReady').hidden = false;
+    }
   }
+
+  function registerWorker() {
+    if (!('serviceWorker' in navigator)) {
+      return;
+    }
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (reloadAsked) {
+        reloadAsked = false;
+        location.reload();
+      }
+    });
+    navigator.serviceWorker.register('sw.js').then((registered) => {
+      registration = registered;
+      offerUpdate(registered.waiting);
+      registered.addEventListener('updatefound', () => {
+        const worker = registered.installing;
+        worker?.addEventListener('statechange', () => {
+          if (worker.state === 'installed') {
+            offerUpdate(worker);
+          }
+        });
+      });
+      // A page left open for days still hears of a new build.
+      document.addEventListener('visibilitychange', () => {
+        if (document.visibilityState === 'visible') {
+          registered.update().catch(() => {});
+        }
+      });
+    }).catch(() => {});
+  }
+
+  byId('Reload').addEventListener('click', () => {
+    const waiting = registration?.waiting;
+    if (!waiting) {
+      location.reload(); // already taken over, by another tab's Reload
+      return;
+    }
+    reloadAsked = true;
+    waiting.postMessage({type: 'SKIP_WAITING'});
+  });
+
+  function moduleReady() {
+    calculateOnShow = fillFromAddress();
+    calculateFromAddress();
+    registerWorker();
+  }
+
+  startModule();
 })();

@@ -1,0 +1,430 @@
+// One small API over the three browser engines players use: Debian's
+// chromium and firefox-esr through puppeteer-core (the debugging protocol and
+// WebDriver BiDi), and WebKitGTK through WebKitWebDriver with a bare window
+// of exactly the viewport, on a private X server since it has no headless
+// mode. The tests see a Tab: scripts, real clicks and keys, accessible names
+// and screenshots, whichever engine is behind it.
+import {spawn} from 'node:child_process';
+import {mkdtemp, rm, writeFile} from 'node:fs/promises';
+import {createServer} from 'node:net';
+import {tmpdir} from 'node:os';
+import {dirname, join} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const ENGINES = ['chromium', 'firefox', 'webkit'];
+
+// Options of a tab: the viewport, the colour scheme and the browser's own
+// text size as a factor of its default 16 px.
+const DESKTOP = {width: 1280, height: 800, deviceScaleFactor: 1};
+
+// WebDriver's code points for the keys the tests press.
+const WEBDRIVER_KEYS = {Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003', Escape: '\uE00C', Shift: '\uE008',
+  Space: ' ', ArrowDown: '\uE015', ArrowUp: '\uE013'};
+
+// Chromium and WebKit call the image role differently.
+function normalRole(role) {
+  return role === 'img' ? 'image' : role;
+}
+
+export async function launchEngine(name) {
+  if (name === 'chromium') {
+    return launchChromium();
+  }
+  if (name === 'firefox') {
+    return launchFirefox();
+  }
+  if (name === 'webkit') {
+    return launchWebKit();
+  }
+  throw new Error(`no such engine: ${name}`);
+}
+
+// Keeps what a tab's page says is wrong: console errors, uncaught
+// exceptions and policy violations, reported through the console.
+const REPORT_VIOLATIONS = `document.addEventListener('securitypolicyviolation', (event) => {
+  console.error('policy violation: ' + event.violatedDirective + ' ' + event.blockedURI);
+});`;
+
+async function launchChromium() {
+  const userDataDir = await mkdtemp(join(tmpdir(), 'tallyvane-chromium-'));
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync', '--lang=en-US'];
+  if (process.getuid?.() === 0) {
+    args.push('--no-sandbox');
+  }
+  const browser = await puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true, userDataDir, args, timeout: 60000, protocolTimeout: 60000,
+  });
+  return {
+    name: 'chromium',
+    browser,
+    async open(address, options = {}) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      const viewport = {...DESKTOP, ...options.viewport};
+      await page.setViewport(options.coarse ? {...viewport, hasTouch: true, isMobile: true} : viewport);
+      await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: options.dark ? 'dark' : 'light'}]);
+      if (options.textScale && options.textScale !== 1) {
+        const client = await page.createCDPSession();
+        await client.send('Page.setFontSizes', {fontSizes: {standard: Math.round(16 * options.textScale),
+          fixed: Math.round(13 * options.textScale)}});
+      }
+      return puppeteerTab(page, () => context.close(), address);
+    },
+    async close() {
+      await browser.close().catch(() => {});
+      await rm(userDataDir, {recursive: true, force: true});
+    },
+  };
+}
+
+// Firefox takes its colour scheme and text size from its preferences, which
+// are fixed at launch: one browser for each pair, started when first needed.
+async function launchFirefox() {
+  const browsers = new Map();
+  async function browserFor(dark, textScale) {
+    const key = `${dark} ${textScale}`;
+    if (!browsers.has(key)) {
+      browsers.set(key, puppeteer.launch({
+        browser: 'firefox',
+        executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+        headless: true,
+        timeout: 60000,
+        protocolTimeout: 60000,
+        extraPrefsFirefox: {
+          'layout.css.prefers-color-scheme.content-override': dark ? 0 : 1,
+          'font.size.variable.x-western': Math.round(16 * textScale),
+          'font.size.monospace.x-western': Math.round(13 * textScale),
+          'intl.accept_languages': 'en-US',
+          'browser.sessionstore.resume_from_crash': false,
+        },
+      }));
+    }
+    return browsers.get(key);
+  }
+  await browserFor(false, 1);
+  return {
+    name: 'firefox',
+    async open(address, options = {}) {
+      const browser = await browserFor(Boolean(options.dark), options.textScale ?? 1);
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      await page.setViewport({...DESKTOP, ...options.viewport});
+      return puppeteerTab(page, () => context.close(), address);
+    },
+    async close() {
+      for (const browser of browsers.values()) {
+        await (await browser).close().catch(() => {});
+      }
+    },
+  };
+}
+
+async function puppeteerTab(page, closeContext, address) {
+  page.setDefaultTimeout(30000);
+  const seen = {requests: [], errors: []};
+  page.on('request', (request) => seen.requests.push(request.url()));
+  page.on('console', (message) => {
+    if (message.type() === 'error') {
+      seen.errors.push(message.text());
+    }
+  });
+  page.on('pageerror', (error) => seen.errors.push(String(error)));
+  await page.evaluateOnNewDocument(REPORT_VIOLATIONS);
+  const tab = {
+    page,
+    seen,
+    evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+    async waitFor(fn, ...args) {
+      await page.waitForFunction(fn, {timeout: 30000, polling: 50}, ...args);
+    },
+    async goto(url) {
+      await page.goto(url, {waitUntil: 'load'});
+    },
+    async reload() {
+      await page.reload({waitUntil: 'load'});
+    },
+    async click(selector) {
+      await (await page.waitForSelector(selector, {visible: true})).click();
+    },
+    async press(key) {
+      await page.keyboard.press(key);
+    },
+    async type(text) {
+      await page.keyboard.type(text);
+    },
+    async setViewport(viewport) {
+      await page.setViewport({...DESKTOP, ...viewport});
+    },
+    // Runs a script's source in the page, past the page's own policy.
+    async addScript(source) {
+      await page.evaluate(source);
+    },
+    // The id of the element a screen reader finds by that name and role.
+    async findByName(name, role) {
+      const selector = role ? `aria/${name}[role="${role}"]` : `aria/${name}`;
+      // Asked once before waiting, which in Firefox costs several times more.
+      const handle = await page.$(selector) ?? await page.waitForSelector(selector, {timeout: 10000});
+      const id = await handle.evaluate((element) => element.id);
+      await handle.dispose();
+      return id;
+    },
+    async screenshot(path, {fullPage = false} = {}) {
+      await page.screenshot({path, fullPage});
+    },
+    async errors() {
+      return seen.errors;
+    },
+    async close() {
+      await closeContext().catch(() => {});
+    },
+  };
+  if (address) {
+    await tab.goto(address);
+  }
+  return tab;
+}
+
+function freePort() {
+  return new Promise((done, fail) => {
+    const server = createServer();
+    server.once('error', fail);
+    server.listen(0, '127.0.0.1', () => {
+      const {port} = server.address();
+      server.close(() => done(port));
+    });
+  });
+}
+
+// A private X server, so that no display is needed and nothing else is
+// drawn over the window. Returns its display name and a way to stop it.
+async function startXServer() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '3000x3000x24', '-nolisten', 'tcp', '-noreset'],
+    {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+  let log = '';
+  xvfb.stderr.on('data', (data) => {
+    log += data;
+  });
+  const display = await new Promise((done, fail) => {
+    xvfb.once('error', fail);
+    xvfb.once('exit', (code) => fail(new Error(`Xvfb ended (${code}): ${log}`)));
+    xvfb.stdio[3].once('data', (data) => done(`:${String(data).trim()}`));
+  });
+  xvfb.removeAllListeners('exit');
+  return {display, stop: () => xvfb.kill()};
+}
+
+async function launchWebKit() {
+  const x = await startXServer();
+  const port = await freePort();
+  const dataDir = await mkdtemp(join(tmpdir(), 'tallyvane-webkit-'));
+  const driver = spawn(process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver', [`--port=${port}`, '--host=127.0.0.1'],
+    {env: {...process.env, DISPLAY: x.display, NO_AT_BRIDGE: '1', GDK_BACKEND: 'x11'},
+      stdio: ['ignore', 'ignore', 'pipe']});
+  let driverLog = '';
+  driver.stderr.on('data', (data) => {
+    driverLog += data;
+  });
+  const base = `http://127.0.0.1:${port}`;
+  async function command(method, path, body) {
+    const response = await fetch(base + path, {method, headers: {'Content-Type': 'application/json'},
+      body: body === undefined ? undefined : JSON.stringify(body)});
+    const answer = await response.json();
+    if (!response.ok) {
+      const error = new Error(`WebDriver ${method} ${path}: ${answer.value?.error}: ${answer.value?.message}`);
+      error.code = answer.value?.error;
+      throw error;
+    }
+    return answer.value;
+  }
+  for (let tries = 0; ; ++tries) {
+    try {
+      await command('GET', '/status');
+      break;
+    } catch (error) {
+      if (tries > 100) {
+        throw new Error(`WebKitWebDriver did not answer: ${error.message} ${driverLog}`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+  }
+  let sessions = 0;
+  return {
+    name: 'webkit',
+    // A session for each tab: each starts its own bare window, with its own
+    // scheme, scale and text size, in a fraction of a second.
+    async open(address, options = {}) {
+      const viewport = {...DESKTOP, ...options.viewport};
+      const scale = viewport.deviceScaleFactor ?? 1;
+      const data = join(dataDir, String(sessions++));
+      const args = [`--width=${viewport.width}`, `--height=${viewport.height}`, `--scale=${scale}`,
+        `--font-size=${Math.round(16 * (options.textScale ?? 1))}`, `--data=${data}`];
+      if (options.dark) {
+        args.push('--dark');
+      }
+      const {sessionId} = await command('POST', '/session', {capabilities: {alwaysMatch: {
+        'webkitgtk:browserOptions': {binary: join(here, 'webkitwindow.py'), args}}}});
+      return webDriverTab(command, `/session/${sessionId}`, address, scale);
+    },
+    async close() {
+      driver.kill();
+      x.stop();
+      await rm(dataDir, {recursive: true, force: true});
+    },
+  };
+}
+
+async function webDriverTab(command, session, address, scale) {
+  const at = (path) => `${session}${path}`;
+  const seen = {requests: [], errors: []};
+  // WebDriver classic tells nothing of the console: the page's errors are
+  // gathered in the page once it has loaded, and read when the tests ask.
+  function gather() {
+    if (!window.tallyvaneErrors) {
+      const errors = window.tallyvaneErrors = [];
+      addEventListener('error', (event) => errors.push(String(event.message)));
+      addEventListener('unhandledrejection', (event) => errors.push(String(event.reason)));
+      document.addEventListener('securitypolicyviolation', (event) =>
+        errors.push(`policy violation: ${event.violatedDirective} ${event.blockedURI}`));
+    }
+  }
+  async function element(selector) {
+    const deadline = Date.now() + 10000;
+    for (;;) {
+      try {
+        return Object.values(await command('POST', at('/element'), {using: 'css selector', value: selector}))[0];
+      } catch (error) {
+        if (error.code !== 'no such element' || Date.now() > deadline) {
+          throw error;
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    }
+  }
+  async function keys(actions) {
+    await command('POST', at('/actions'), {actions: [{type: 'key', id: 'keyboard', actions}]});
+  }
+  const evaluate = async (fn, ...args) => command('POST', at('/execute/async'), {
+    script: `const done = arguments[arguments.length - 1];
+      Promise.resolve((${fn}).apply(null, Array.prototype.slice.call(arguments, 0, -1)))
+        .then((value) => done({value}), (error) => done({error: String(error && error.stack || error)}));`,
+    args,
+  }).then((answer) => {
+    if (answer?.error) {
+      throw new Error(answer.error);
+    }
+    return answer?.value;
+  });
+  // Each element's name and role, asked once per document: the tree is
+  // slow to ask, and the names never change while a page is shown.
+  const names = new Map();
+  const tab = {
+    seen,
+    evaluate,
+    async waitFor(fn, ...args) {
+      const deadline = Date.now() + 30000;
+      while (!(await evaluate(fn, ...args))) {
+        if (Date.now() > deadline) {
+          throw new Error(`timed out waiting for ${fn}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+    },
+    async goto(url) {
+      await command('POST', at('/url'), {url});
+      await evaluate(gather);
+    },
+    async reload() {
+      await command('POST', at('/refresh'), {});
+      await evaluate(gather);
+    },
+    async click(selector) {
+      await command('POST', at(`/element/${await element(selector)}/click`), {});
+    },
+    async press(key) {
+      const value = WEBDRIVER_KEYS[key] ?? key;
+      await keys([{type: 'keyDown', value}, {type: 'keyUp', value}]);
+    },
+    async type(text) {
+      await keys([...text].flatMap((value) => [{type: 'keyDown', value}, {type: 'keyUp', value}]));
+    },
+    async setViewport(viewport) {
+      const {width, height} = {...DESKTOP, ...viewport};
+      await command('POST', at('/window/rect'), {width, height});
+    },
+    async addScript(source) {
+      await command('POST', at('/execute/sync'), {script: source, args: []});
+    },
+    // WebKit's own accessible names and roles, from its accessibility tree,
+    // of every element that can carry one.
+    async findByName(name, role) {
+      const deadline = Date.now() + 10000;
+      for (;;) {
+        if (names.page !== (await evaluate(() => performance.timeOrigin))) {
+          names.clear();
+          names.page = await evaluate(() => performance.timeOrigin);
+        }
+        const ids = await evaluate(() => [...document.querySelectorAll('[id]')]
+          .filter((e) => e.matches(
+            'input, select, button, img, a, fieldset, dialog, section, [role], [aria-label], [aria-labelledby]') &&
+            e.getClientRects().length > 0)
+          .map((e) => e.id));
+        for (const id of ids) {
+          if (!names.has(id)) {
+            const handle = await element(`[id="${id}"]`).catch(() => null);
+            if (!handle) {
+              continue;
+            }
+            names.set(id, [await command('GET', at(`/element/${handle}/computedlabel`)),
+              normalRole(await command('GET', at(`/element/${handle}/computedrole`)))]);
+          }
+          const [label, itsRole] = names.get(id);
+          if (label === name && (!role || itsRole === role)) {
+            return id;
+          }
+        }
+        if (Date.now() > deadline) {
+          throw new Error(`nothing named ${name}${role ? ` (${role})` : ''}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 100));
+      }
+    },
+    async screenshot(path, {fullPage = false} = {}) {
+      let restore = null;
+      if (fullPage) {
+        const [width, height, full] = await evaluate(() => [innerWidth, innerHeight,
+          document.scrollingElement.scrollHeight]);
+        if (full > height) {
+          await command('POST', at('/window/rect'), {width, height: full});
+          restore = {width, height};
+        }
+      }
+      // A snapshot is of the last frame drawn: let the page draw what it
+      // shows now first.
+      await evaluate((height) => new Promise((done) => {
+        const drawn = () => requestAnimationFrame(() => requestAnimationFrame(done));
+        const check = () => (height === null || innerHeight === height ? drawn() : setTimeout(check, 20));
+        check();
+      }), restore ? await evaluate(() => document.scrollingElement.scrollHeight) : null);
+      const png = Buffer.from(await command('GET', at('/screenshot')), 'base64');
+      if (restore) {
+        await command('POST', at('/window/rect'), restore);
+      }
+      await writeFile(path, png);
+      return scale;
+    },
+    async errors() {
+      return (await evaluate(() => window.tallyvaneErrors ?? []).catch(() => [])).concat(seen.errors);
+    },
+    async close() {
+      await command('DELETE', session).catch(() => {});
+    },
+  };
+  if (address) {
+    await tab.goto(address);
+  }
+  return tab;
+}
