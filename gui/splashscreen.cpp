@@ -1,5 +1,6 @@
 #include "splashscreen.h"
 
+#include "foregroundwindow.h"
 #include "layoutfactor.h"
 #include "mainform.h"
 #include "startmarks.h"
@@ -68,6 +69,9 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         QMetaObject::invokeMethod(
             this,
             [this] {
+                // Now that it is on the screen, so that Enter presses OK at
+                // once.
+                TakeForeground(this);
                 ShowProgramIcon(this);
                 Calculator();
             },

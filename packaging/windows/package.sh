@@ -40,6 +40,6 @@ rm -f "$zip"
 installer=$packages/Tallyvane-$version-setup-x64.exe
 "$makensis" -V2 -INPUTCHARSET UTF8 \
     -DVERSION="$version" -DFILE_VERSION="$file_version" -DSTAGE="$stage" \
-    -DICON="$icon" -DOUTFILE="$installer" \
+    -DICON="$icon" -DOUTFILE="$installer" -DRUNNING_MUTEX="$running_mutex" -DWIZARD="$wizard_pictures" \
     -DURL="$download_address" "$source_dir/packaging/windows/installer.nsi"
 ls -l "$zip" "$installer" | awk '{print $5, $9}'
