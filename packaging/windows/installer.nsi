@@ -368,13 +368,15 @@ Section /o "Add tallyvane-cli to PATH" PathSection
   StrCpy $6 $R0
   Call RemovePathEntry
   ${If} $R3 = 0
+    ; Placed so that taking it out again gives back PATH as it was, and
+    ; with no empty entry, which some programs stop searching at.
     ${If} $6 == ""
       StrCpy $R0 $R2
     ${Else}
       StrCpy $R0 "$6;$R2"
       StrCpy $1 $6 1 -1
       ${If} $1 == ";"
-        StrCpy $R0 "$6$R2"
+        StrCpy $R0 "$6$R2;"
       ${EndIf}
     ${EndIf}
     WriteRegExpandStr SHCTX $R1 "Path" $R0
