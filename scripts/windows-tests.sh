@@ -81,7 +81,7 @@ strings -el "$win/tallyvane.exe" | grep -qx 'Tallyvane training calculator' || f
 
 step "Wine"
 # After privatex.sh's own clean-up, which this replaces.
-trap 'wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
+trap 'wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null || true; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
 start_wine
 # Debian's Wine finds its own faces (fonts-wine) only in the prefix's font
 # folder: Tahoma, the dialog face, and Marlett, the caption buttons' glyphs.
@@ -227,7 +227,7 @@ installed_files() {
 # Wine alone decides which window has the keyboard, as Windows would.
 openbox --sm-disable >"$win/openbox.log" 2>&1 &
 window_manager=$!
-trap 'kill $window_manager 2>/dev/null; wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
+trap 'kill $window_manager 2>/dev/null || true; wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null || true; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
 # Every program started from here on runs on that desktop.
 wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Tallyvane /f >/dev/null
 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Tallyvane /d 1280x900 /f >/dev/null
@@ -404,6 +404,16 @@ uninstall "$folder"
 echo "PATH after the uninstall: $(user_path)"
 [[ "$(user_path)" == "$original" ]] || fail "the uninstall left PATH as \"$(user_path)\""
 expect_no_trace "$folder"
+# A PATH longer than the installer's strings would come back cut short:
+# it must stay as it is, and the install not happen.
+long="C:\\keep$(printf ';C:\\%s' $(seq 100 240))"
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$long" /f >/dev/null
+status=0
+install /CurrentUser /AddToPath || status=$?
+echo "/AddToPath with a PATH of ${#long} characters: status $status"
+[[ $status -ne 0 ]] || fail "the installer reported success with a PATH it cannot change"
+[[ "$(user_path)" == "$long" ]] || fail "the installer changed a PATH too long for it"
+wine reg query "$user_key" >/dev/null 2>&1 && fail "the installer installed with a PATH it cannot change"
 wine reg delete 'HKCU\Environment' /v Path /f >/dev/null 2>&1 || true
 
 step "Screenshots of the three windows under Wine at 100, 125 and 150 %"

@@ -151,8 +151,8 @@ Function ${un}PathKey
 FunctionEnd
 
 ; $R0: the PATH this mode changes, whole. A PATH longer than NSIS's strings
-; would come back cut short, and writing it back would lose the rest: that
-; is refused with status 6 before anything has changed.
+; would come back cut short, and writing it back would lose the rest: then
+; $R9 is 1 and $R0 empty, and PATH must be left alone.
 Function ${un}ReadPath
   Call ${un}PathKey
   ${If} $AllUsers = 1
@@ -163,13 +163,13 @@ Function ${un}ReadPath
   ; RRF_RT_ANY | RRF_NOEXPAND: the size in bytes of the value as stored.
   System::Call 'advapi32::RegGetValueW(p r1, w R1, w "Path", i 0x1000ffff, p 0, p 0, *i .r2) i .r3'
   StrCpy $R0 ""
+  StrCpy $R9 0
   ${If} $3 = 0
     IntOp $2 $2 / 2
     IntOp $2 $2 + 260 ; room for the folder added
     ${If} $2 >= ${NSIS_MAX_STRLEN}
-      MessageBox MB_OK|MB_ICONSTOP "PATH is too long to change safely; nothing was changed." /SD IDOK
-      SetErrorLevel ${STATUS_PATH_TOO_LONG}
-      Quit
+      StrCpy $R9 1
+      Return
     ${EndIf}
     ReadRegStr $R0 SHCTX $R1 "Path"
   ${EndIf}
@@ -222,6 +222,11 @@ FunctionEnd
 ; Takes the command line program's folder off PATH.
 Function ${un}TakeCliOffPath
   Call ${un}ReadPath
+  ${If} $R9 = 1
+    MessageBox MB_OK|MB_ICONEXCLAMATION \
+      "PATH is too long to change safely: take $INSTDIR\${CLI_FOLDER} out of it yourself." /SD IDOK
+    Return
+  ${EndIf}
   StrCpy $R2 "$INSTDIR\${CLI_FOLDER}"
   Call ${un}RemovePathEntry
   ${If} $R3 = 1
@@ -339,8 +344,18 @@ FunctionEnd
 Section "${PRODUCT}" ProgramSection
   SectionIn RO
   Call CheckNotRunning
-  ; Read before any file is written: a PATH too long to change stops here.
-  Call ReadPath
+  ; Before any file is written: a PATH to change that is too long to be
+  ; changed safely stops the install here.
+  Call PathInvolved
+  ${If} $0 = 1
+    Call ReadPath
+    ${If} $R9 = 1
+      MessageBox MB_OK|MB_ICONSTOP "PATH is too long to change safely; nothing was changed." /SD IDOK
+      DetailPrint "PATH is too long to change safely: nothing was changed."
+      SetErrorLevel ${STATUS_PATH_TOO_LONG}
+      Abort
+    ${EndIf}
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File /r "${STAGE}\*"
   WriteUninstaller "$INSTDIR\uninstall.exe"
@@ -384,8 +399,18 @@ Section /o "Add tallyvane-cli to PATH" PathSection
   ${EndIf}
 SectionEnd
 
+; $0: 1 when this install puts tallyvane-cli on PATH or takes it off.
+Function PathInvolved
+  StrCpy $0 0
+  ${If} ${SectionIsSelected} ${PathSection}
+  ${OrIf} ${FileExists} "$INSTDIR\${CLI_FOLDER}\tallyvane-cli.exe"
+    StrCpy $0 1
+  ${EndIf}
+FunctionEnd
+
 Section "-Off PATH"
   ${IfNot} ${SectionIsSelected} ${PathSection}
+  ${AndIf} ${FileExists} "$INSTDIR\${CLI_FOLDER}\tallyvane-cli.exe"
     Call TakeCliOffPath
     Delete "$INSTDIR\${CLI_FOLDER}\tallyvane-cli.exe"
     RMDir "$INSTDIR\${CLI_FOLDER}"
@@ -485,7 +510,9 @@ FunctionEnd
 
 Section "Uninstall"
   Call un.CheckNotRunning
-  Call un.TakeCliOffPath
+  ${If} ${FileExists} "$INSTDIR\${CLI_FOLDER}\tallyvane-cli.exe"
+    Call un.TakeCliOffPath
+  ${EndIf}
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   ; What the installer put there and nothing else: the folder may hold the
   ; user's own files.
