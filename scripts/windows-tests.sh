@@ -300,7 +300,13 @@ step "Installer: Enter presses OK in the start-up window, with no click"
 install /CurrentUser || fail "the installer failed"
 folder=$(installed_folder "$user_key")
 if start_program "$folder"; then
-    before=$(top_windows)
+    # It takes the foreground once its picture is drawn, a moment after it
+    # appears.
+    for _ in $(seq 50); do
+        before=$(top_windows)
+        [[ $before == *foreground ]] && break
+        sleep 0.2
+    done
     echo "start-up window: $before"
     [[ $before == *foreground ]] || fail "the start-up window is not in the foreground"
     xdotool key Return
