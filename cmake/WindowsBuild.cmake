@@ -58,3 +58,7 @@ list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR}/windows)
 # Qt under Wine takes its platform from the command line: Wine hands Windows
 # programs no variable of the Unix environment whose name starts with QT_.
 set(TALLYVANE_QT_TEST_ARGUMENTS -platform offscreen)
+
+# The name the running program's mutexes have, by which the installer and the
+# uninstaller see it running.
+set(TALLYVANE_RUNNING_MUTEX "Tallyvane.Running")

@@ -1,7 +1,8 @@
 // Renders the drawings for the Windows edition, whose Qt has no SVG module:
 // each becomes PNGs at one, two and three times its size, named with the
 // "@2x" and "@3x" that Qt looks for on screens of those resolutions; and the
-// program's icon becomes an .ico.
+// program's icon becomes an .ico, and the installer's side picture a BMP at
+// each scale the installer picks from.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -95,6 +96,42 @@ bool RenderIcon(const QString& svg, const QString& ico) {
     return true;
 }
 
+// The installer's Finish page shows a 164 x 314 picture at 100 %: the
+// start-up picture's sky with the program's emblem, drawn at each scale in
+// full, so that none is an enlargement.
+bool RenderWizardPictures(const QString& splashSvg, const QString& emblemSvg,
+                          const QString& folder) {
+    QSvgRenderer splash(splashSvg);
+    QSvgRenderer emblem(emblemSvg);
+    if (!splash.isValid() || !emblem.isValid()) {
+        return Fail(QStringLiteral("cannot read ") + splashSvg + QStringLiteral(" or ") +
+                    emblemSvg);
+    }
+    const QImage start = Render(splash, splash.defaultSize());
+    const QColor top = start.pixelColor(0, 0);
+    const QColor bottom = start.pixelColor(0, start.height() - 1);
+    QDir().mkpath(folder);
+    for (int percent : {100, 125, 150, 175, 200, 250, 300}) {
+        const QSize size(164 * percent / 100, 314 * percent / 100);
+        QImage image(size, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient sky(0, 0, 0, size.height());
+        sky.setColorAt(0, top);
+        sky.setColorAt(1, bottom);
+        painter.fillRect(image.rect(), sky);
+        const double side = 96.0 * percent / 100;
+        emblem.render(&painter,
+                      QRectF((size.width() - side) / 2, size.height() * 0.22, side, side));
+        painter.end();
+        const QString bmp = QDir(folder).filePath(QStringLiteral("wizard-%1.bmp").arg(percent));
+        if (!image.convertToFormat(QImage::Format_RGB888).save(bmp, "BMP")) {
+            return Fail(QStringLiteral("cannot write ") + bmp);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -103,11 +140,15 @@ int main(int argc, char* argv[]) {
     if (arguments.size() == 4 && arguments[1] == QLatin1String("--icon")) {
         return RenderIcon(arguments[2], arguments[3]) ? 0 : 1;
     }
+    if (arguments.size() == 5 && arguments[1] == QLatin1String("--wizard")) {
+        return RenderWizardPictures(arguments[2], arguments[3], arguments[4]) ? 0 : 1;
+    }
     if (arguments.size() >= 3 && !arguments[1].startsWith(QLatin1Char('-'))) {
         QDir().mkpath(arguments[1]);
         return RenderPictures(arguments[1], arguments.mid(2)) ? 0 : 1;
     }
     std::fprintf(stderr, "usage: windowspictures FOLDER DRAWING.svg...\n"
-                         "       windowspictures --icon ICON.svg OUT.ico\n");
+                         "       windowspictures --icon ICON.svg OUT.ico\n"
+                         "       windowspictures --wizard SPLASH.svg ICON.svg FOLDER\n");
     return 2;
 }

@@ -1,5 +1,6 @@
 #include "splashscreen.h"
 
+#include "foregroundwindow.h"
 #include "layoutfactor.h"
 #include "mainform.h"
 #include "splashpicture.h"
@@ -73,6 +74,9 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         QMetaObject::invokeMethod(
             this,
             [this] {
+                // Now that it is on the screen, so that Enter presses OK at
+                // once.
+                TakeForeground(this);
                 ShowProgramIcon(this);
                 Calculator();
             },

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows edition under Wine (make test-windows): the test suites, the
-# command line program against the native one, the installer, and a
-# screenshot of the three windows.
+# command line program against the native one, the start-up window's
+# keyboard focus, the installer and uninstaller, and screenshots of the three
+# windows at 100, 125 and 150 %.
 #   windows-tests.sh WINDOWS_BUILD NATIVE_BUILD
 set -euo pipefail
 win=$(cd "$1" && pwd)
@@ -80,7 +81,7 @@ strings -el "$win/tallyvane.exe" | grep -qx 'Tallyvane training calculator' || f
 
 step "Wine"
 # After privatex.sh's own clean-up, which this replaces.
-trap 'wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
+trap 'wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null || true; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
 start_wine
 # Debian's Wine finds its own faces (fonts-wine) only in the prefix's font
 # folder: Tahoma, the dialog face, and Marlett, the caption buttons' glyphs.
@@ -119,9 +120,7 @@ set_windows_environment QT_QPA_FONTDIR "$(winepath -w "$fonts")"
 set_windows_environment QT_FORCE_STDERR_LOGGING 1
 
 step "Test suites under Wine"
-# A failed Wine start-up is retried once; a test that fails twice fails.
-ctest --test-dir "$win" --output-on-failure -LE install -j "$(nproc)" --timeout 600 \
-    --repeat until-pass:2 || fail "test suites"
+ctest --test-dir "$win" --output-on-failure -LE install -j "$(nproc)" --timeout 600 || fail "test suites"
 
 step "tallyvane-cli.exe --batch against the native tallyvane-cli on $requests requests (seed $seed)"
 compare=$win/cli-compare
@@ -162,26 +161,112 @@ else
     fail "tallyvane-cli.exe --vocation Sörcerer said \"$windows_answer\", the native one \"$native_answer\""
 fi
 
-step "Installer: silent install, the installed program, silent uninstall, per user and for all users"
 installer=$(ls "$win"/packages/Tallyvane-*-setup-x64.exe)
+user_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyvane'
+machine_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyvane'
 registry_value() {
-    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
+    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
-# install_round MODE HIVE: /CurrentUser registers under HKCU, /AllUsers
+# The installed folder, as a Unix path, that KEY names.
+# A REG_SZ value whatever its letters: reg query writes the console's code
+# page, reg export UTF-16.
+registry_text() {
+    local file
+    file=$(mktemp)
+    wine reg export "$1" "$(winepath -w "$file")" /y >/dev/null 2>&1 || true
+    iconv -f UTF-16LE -t UTF-8 "$file" 2>/dev/null | tr -d '\r' | sed -n "s/^\"$2\"=\"\(.*\)\"$/\1/p" | sed 's/\\\\/\\/g'
+    rm -f "$file"
+}
+installed_folder() {
+    local location
+    location=$(registry_value "$1" InstallLocation)
+    if [[ -n $location ]]; then winepath -u "$location"; fi
+}
+install() {
+    timeout 300 wine "$installer" /S "$@"
+}
+# The uninstaller runs from a copy in the temporary folder and returns
+# before it is done: wait for the uninstaller itself to go.
+uninstall() {
+    local folder=$1
+    timeout 120 wine "$folder/uninstall.exe" /S || fail "the uninstaller failed"
+    for _ in $(seq 120); do
+        [[ -e "$folder/uninstall.exe" ]] || return 0
+        sleep 0.5
+    done
+    fail "the uninstaller did not finish"
+}
+# The uninstaller in place, as that copy runs it, for its exit status.
+uninstall_in_place() {
+    local folder=$1 copy
+    copy=$(mktemp -d)
+    cp "$folder/uninstall.exe" "$copy/"
+    local status=0
+    timeout 120 wine "$copy/uninstall.exe" /S "_?=$(winepath -w "$folder")" || status=$?
+    rm -rf "$copy"
+    return $status
+}
+expect_no_trace() {
+    local folder=$1
+    if [[ -e "$folder" ]]; then
+        find "$folder" | head
+        fail "the uninstaller left files"
+    fi
+    wine reg query "$user_key" >/dev/null 2>&1 && fail "the uninstaller left $user_key"
+    wine reg query "$machine_key" >/dev/null 2>&1 && fail "the uninstaller left $machine_key"
+    if find "$WINEPREFIX/drive_c" -iname 'tallyvane*' | grep .; then
+        fail "files named Tallyvane are left in the Wine prefix"
+    fi
+    return 0
+}
+installed_files() {
+    (cd "$1" && find . -type f | LC_ALL=C sort)
+}
+
+# Wine's desktop in a window of its own, which openbox focuses: inside it
+# Wine alone decides which window has the keyboard, as Windows would.
+openbox --sm-disable >"$win/openbox.log" 2>&1 &
+window_manager=$!
+trap 'kill $window_manager 2>/dev/null || true; wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null || true; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
+# Every program started from here on runs on that desktop.
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Tallyvane /f >/dev/null
+wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Tallyvane /d 1280x900 /f >/dev/null
+top_windows() {
+    env -u WINEPATH wine "$win/topwindows.exe" "Tallyvane" 2>/dev/null | tr -d '\r'
+}
+# start_program FOLDER: starts the installed program on the desktop and
+# waits for its start-up window; $program is its process.
+start_program() {
+    env -u WINEPATH wine "$1/tallyvane.exe" >"$win/program.log" 2>&1 &
+    program=$!
+    for _ in $(seq 100); do
+        [[ -n "$(top_windows)" ]] && return 0
+        sleep 0.2
+    done
+    cat "$win/program.log"
+    fail "the installed tallyvane.exe showed no window"
+    return 1
+}
+stop_program() {
+    kill "$program" 2>/dev/null || true
+    wait "$program" 2>/dev/null || true
+    for _ in $(seq 50); do
+        [[ -z "$(top_windows)" ]] && return 0
+        sleep 0.2
+    done
+}
+
+step "Installer: silent install and uninstall, per user and for all users"
+# install_round MODE KEY: /CurrentUser registers under HKCU, /AllUsers
 # under HKLM.
 install_round() {
-    local mode=$1 key="$2\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tallyvane"
+    local mode=$1 key=$2
     echo "-- /$mode"
-    timeout 300 wine "$installer" /S "/$mode" || { fail "the installer failed (/$mode)"; return; }
-    local location
-    location=$(registry_value "$key" InstallLocation)
-    if [[ -z "$location" ]]; then
-        fail "no InstallLocation under $key"
-        return
-    fi
+    install "/$mode" || { fail "the installer failed (/$mode)"; return; }
     local folder
-    folder=$(winepath -u "$location")
-    echo "installed in $location"
+    folder=$(installed_folder "$key")
+    [[ -n $folder ]] || { fail "no InstallLocation under $key"; return; }
+    echo "installed in $(registry_value "$key" InstallLocation)"
     local version
     version=$(wine "$folder/tallyvane-cli.exe" --version | tr -d '\r' | head -1)
     [[ "$version" == "tallyvane-cli "* ]] && echo "the installed CLI: $version" ||
@@ -202,50 +287,173 @@ install_round() {
     local menu
     menu=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Tallyvane.lnk')
     [[ -n "$menu" ]] && echo "Start menu entry: ${menu#"$WINEPREFIX/"}" || fail "no Start menu entry"
+    [[ ! -e "$folder/cli" ]] || fail "the PATH folder is there, unasked"
     echo "Apps & features: $(registry_value "$key" DisplayName) $(registry_value "$key" DisplayVersion)," \
         "$(registry_value "$key" Publisher); quietly removed by $(registry_value "$key" QuietUninstallString)"
-    # The uninstaller runs from a copy in the temporary folder, so this
-    # returns before it is done: wait for the folder to go.
-    timeout 120 wine "$folder/uninstall.exe" "/$mode" /S || fail "the uninstaller failed"
-    for _ in $(seq 120); do
-        [[ -e "$folder" ]] || break
-        sleep 0.5
-    done
-    if [[ -e "$folder" ]]; then
-        find "$folder" | head
-        fail "the uninstaller left files"
-    fi
-    if wine reg query "$key" >/dev/null 2>&1; then
-        fail "the uninstaller left $key"
-    fi
-    if find "$WINEPREFIX/drive_c" -iname 'tallyvane*' | grep .; then
-        fail "files named Tallyvane are left in the Wine prefix"
-    fi
+    uninstall "$folder"
+    expect_no_trace "$folder"
 }
-install_round CurrentUser HKCU
-install_round AllUsers HKLM
+install_round CurrentUser "$user_key"
+install_round AllUsers "$machine_key"
 
-step "Screenshot of the three windows under Wine"
+step "Installer: Enter presses OK in the start-up window, with no click"
+install /CurrentUser || fail "the installer failed"
+folder=$(installed_folder "$user_key")
+if start_program "$folder"; then
+    # It takes the foreground once its picture is drawn, a moment after it
+    # appears.
+    for _ in $(seq 50); do
+        before=$(top_windows)
+        [[ $before == *foreground ]] && break
+        sleep 0.2
+    done
+    echo "start-up window: $before"
+    [[ $before == *foreground ]] || fail "the start-up window is not in the foreground"
+    xdotool key Return
+    for _ in $(seq 50); do
+        after=$(top_windows)
+        [[ -n $after && $after != "$before" ]] && break
+        sleep 0.2
+    done
+    echo "after Enter: $after"
+    [[ -n $after && $after != "$before" ]] || fail "Enter did not press OK"
+    stop_program
+fi
+
+step "Installer: the uninstaller and the installer with the program running"
+# Every file dated alike, so that a file replaced shows.
+find "$folder" -type f -exec touch -d @1000000000 {} +
+before=$(installed_files "$folder")
+if start_program "$folder"; then
+    status=0
+    uninstall_in_place "$folder" || status=$?
+    echo "silent uninstall while running: status $status"
+    [[ $status -ne 0 ]] || fail "the uninstaller reported success while the program ran"
+    status=0
+    install || status=$?
+    echo "silent install while running: status $status"
+    [[ $status -ne 0 ]] || fail "the installer reported success while the program ran"
+    # And through the uninstaller's usual way in, which cannot wait for it.
+    timeout 120 wine "$folder/uninstall.exe" /S || true
+    sleep 3
+    [[ "$(installed_files "$folder")" == "$before" ]] || fail "files went missing while the program ran"
+    if find "$folder" -type f -newermt @1000000001 | grep .; then
+        fail "files were replaced while the program ran"
+    fi
+    wine reg query "$user_key" >/dev/null 2>&1 || fail "the registration went while the program ran"
+    stop_program
+    install || fail "the installer failed once the program had ended"
+    uninstall "$folder"
+    expect_no_trace "$folder"
+    echo "with the program running, both stopped and left $(wc -l <<<"$before") files whole"
+fi
+
+step "Installer: /D= with spaces and non-ASCII letters"
+chosen='C:\Tally vane Prüfung\Ünïcødé Ωμέγα'
+# As Windows hands it over: /D= last and unquoted, spaces and all.
+timeout 300 wine cmd /c "$(winepath -w "$installer") /S /CurrentUser /D=$chosen" || fail "the installer failed with /D="
+location=$(registry_text "$user_key" InstallLocation)
+folder=$(winepath -u "$chosen")
+echo "InstallLocation: $location"
+[[ $location == "$chosen" ]] || fail "installed in \"$location\", not \"$chosen\""
+[[ -f "$folder/tallyvane.exe" ]] || fail "nothing in $folder"
+uninstall "$folder"
+expect_no_trace "$folder"
+rmdir "$(dirname "$folder")" 2>/dev/null || true
+
+step "Installer: run again after an all-users install"
+install /AllUsers || fail "the installer failed (/AllUsers)"
+install || fail "the second installer failed"
+wine reg query "$user_key" >/dev/null 2>&1 && fail "running it again made a per-user install too"
+menus=$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/Tallyvane.lnk' | wc -l)
+echo "Start menu entries: $menus; all users' install in $(registry_value "$machine_key" InstallLocation)"
+[[ $menus -eq 1 ]] || fail "$menus Start menu entries"
+folder=$(installed_folder "$machine_key")
+uninstall "$folder"
+expect_no_trace "$folder"
+
+step "Installer: a file it did not install survives the uninstall"
+install /CurrentUser || fail "the installer failed"
+folder=$(installed_folder "$user_key")
+echo foreign >"$folder/foreign.dll"
+echo foreign >"$folder/platforms/foreign.dll"
+uninstall "$folder"
+left=$(cd "$folder" 2>/dev/null && find . -type f | LC_ALL=C sort | tr '\n' ' ')
+echo "left in the folder: $left"
+[[ $left == "./foreign.dll ./platforms/foreign.dll " ]] || fail "the uninstaller left \"$left\""
+rm -rf "$folder"
+expect_no_trace "$folder"
+
+step "Installer: tallyvane-cli on PATH, on and off"
+user_path() { registry_value 'HKCU\Environment' Path; }
+# The user's own entries, a variable among them, must come back as they
+# were, down to the last semicolon.
+original='C:\keep;%SystemRoot%\own;'
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$original" /f >/dev/null
+install /CurrentUser /AddToPath || fail "the installer failed with /AddToPath"
+folder=$(installed_folder "$user_key")
+cli_folder="$(registry_value "$user_key" InstallLocation)\\cli"
+echo "PATH: $(user_path)"
+[[ "$(user_path)" == "$original$cli_folder;" ]] || fail "PATH is not the user's with $cli_folder"
+[[ "$(cd "$folder/cli" && ls)" == tallyvane-cli.exe ]] || fail "the PATH folder holds more than tallyvane-cli.exe"
+wine reg query 'HKCU\Environment' /v Path | grep -q REG_EXPAND_SZ || fail "PATH is no longer REG_EXPAND_SZ"
+found=$(env -u WINEPATH wine cmd /c tallyvane-cli --version 2>&1 | tr -d '\r' | head -1)
+echo "tallyvane-cli from PATH: $found"
+[[ $found == "tallyvane-cli "* ]] || fail "tallyvane-cli is not found on PATH"
+install /CurrentUser || fail "the installer failed run again"
+[[ "$(user_path)" == "$original$cli_folder;" ]] || fail "running it again without /AddToPath changed PATH"
+install /CurrentUser /AddToPath=0 || fail "the installer failed with /AddToPath=0"
+[[ "$(user_path)" == "$original" ]] || fail "/AddToPath=0 left PATH as \"$(user_path)\""
+[[ ! -e "$folder/cli" ]] || fail "/AddToPath=0 left the PATH folder"
+install /CurrentUser /AddToPath || fail "the installer failed with /AddToPath"
+uninstall "$folder"
+echo "PATH after the uninstall: $(user_path)"
+[[ "$(user_path)" == "$original" ]] || fail "the uninstall left PATH as \"$(user_path)\""
+expect_no_trace "$folder"
+# A PATH longer than the installer's strings would come back cut short:
+# it must stay as it is, and the install not happen.
+long="C:\\keep$(printf ';C:\\%s' $(seq 100 240))"
+wine reg add 'HKCU\Environment' /v Path /t REG_EXPAND_SZ /d "$long" /f >/dev/null
+status=0
+install /CurrentUser /AddToPath || status=$?
+echo "/AddToPath with a PATH of ${#long} characters: status $status"
+[[ $status -ne 0 ]] || fail "the installer reported success with a PATH it cannot change"
+[[ "$(user_path)" == "$long" ]] || fail "the installer changed a PATH too long for it"
+wine reg query "$user_key" >/dev/null 2>&1 && fail "the installer installed with a PATH it cannot change"
+wine reg delete 'HKCU\Environment' /v Path /f >/dev/null 2>&1 || true
+
+step "Screenshots of the three windows under Wine at 100, 125 and 150 %"
+# Wine draws the frames and captions itself in its desktop, as Windows
+# would; without a window manager the desktop fills the screen.
+kill $window_manager 2>/dev/null || true
+wait $window_manager 2>/dev/null || true
+wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
 shots=$win/screenshots
 mkdir -p "$shots"
-tour=$shots/tour.log
-# In a desktop of its own Wine draws the frames and captions itself, as
-# Windows would, rather than leaving them to an X window manager.
-timeout 120 wine explorer /desktop=Tallyvane,1280x900 "$win/windowstour.exe" >"$tour" 2>&1 &
-tour_pid=$!
-for _ in $(seq 600); do
-    grep -q shown "$tour" && break
-    sleep 0.1
+for percent in 100 125 150; do
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null
+    # Wine reads the resolution as its desktop starts.
+    wineserver -k 2>/dev/null || true
+    wineserver -p 2>/dev/null || true
+    tour=$shots/tour-$percent.log
+    timeout 120 wine explorer /desktop=Tallyvane,1280x900 "$win/windowstour.exe" >"$tour" 2>&1 &
+    tour_pid=$!
+    for _ in $(seq 600); do
+        grep -q shown "$tour" && break
+        sleep 0.1
+    done
+    shot=$shots/windows-$percent.png
+    if grep -q shown "$tour" && xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shot"; then
+        echo "$percent %: $(grep 'layout factor' "$tour" | tr -d '\r'); saved $shot"
+    else
+        cat "$tour"
+        fail "no screenshot at $percent %"
+    fi
+    kill "$tour_pid" 2>/dev/null || true
+    wait "$tour_pid" 2>/dev/null || true
 done
-if grep -q shown "$tour" && xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shots/windows-under-wine.png"; then
-    grep 'layout factor' "$tour" || true
-    echo "saved $shots/windows-under-wine.png"
-else
-    cat "$tour"
-    fail "no screenshot"
-fi
-kill "$tour_pid" 2>/dev/null || true
-wait "$tour_pid" 2>/dev/null || true
+wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+cp "$shots/windows-100.png" "$shots/windows-under-wine.png"
 
 finish_step
 echo

@@ -267,6 +267,7 @@ private slots:
     void picturesAreDrawnForTheScreen() {
         UseFace("DejaVu Sans");
         const qreal ratio = Calculator()->devicePixelRatioF();
+        qInfo("device pixel ratio %g", ratio);
         for (const char* name : {"Image1", "Image2", "Image3", "Image4", "Image6"}) {
             const auto* picture = Calculator()->findChild<QLabel*>(name);
             const QPixmap pixmap = picture->pixmap();

@@ -47,7 +47,7 @@ rm -f "$zip"
 installer=$packages/Tallyvane-$version-setup-x64.exe
 "$makensis" -V2 -INPUTCHARSET UTF8 \
     -DVERSION="$version" -DFILE_VERSION="$file_version" -DSTAGE="$stage" \
-    -DICON="$icon" -DOUTFILE="$installer" \
+    -DICON="$icon" -DOUTFILE="$installer" -DRUNNING_MUTEX="$running_mutex" -DWIZARD="$wizard_pictures" \
     -DURL="$download_address" "$source_dir/packaging/windows/installer.nsi"
 (cd "$packages" && sha256sum "${zip##*/}" "${installer##*/}" >SHA256SUMS)
 ls -l "$zip" "$installer" | awk '{print $5, $9}'
