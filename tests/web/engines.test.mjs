@@ -12,7 +12,8 @@ import {serveCached} from './cachingserver.mjs';
 import {ENGINES, launchEngine} from './engines.mjs';
 import {calculatorForm, splashForm} from './forms.mjs';
 
-const SHOTS = process.env.TALLYVANE_SCREENSHOTS ?? join(SOURCE_DIR, 'build/web-screenshots');
+// Each engine's pictures, to look at; docs/ has the ones the README shows.
+const SHOTS = process.env.TALLYVANE_ENGINE_SCREENSHOTS ?? join(SOURCE_DIR, 'build/web-screenshots');
 const TIMEOUT = {timeout: 180000};
 const FORM = calculatorForm();
 const SPLASH = splashForm();
