@@ -18,8 +18,8 @@ const TIMEOUT = {timeout: 180000};
 const FORM = calculatorForm();
 const SPLASH = splashForm();
 const TITLE = 'Tallyvane 1.0';
-const GENERAL_ERROR = {title: `${TITLE} - Error`, text: 'An error occured. This might be caused by invalid form values.',
-  icon: true};
+const GENERAL_ERROR = {title: `${TITLE} - Error`,
+  text: 'An error occured. This might be caused by invalid form values.', icon: true};
 // The web edition's own button, after the frames and before About.
 const CALCULATE = 'Calculate';
 // The outputs in the order a calculation writes them, as the live region
@@ -352,7 +352,8 @@ const CASES = [
         });
         const names = new Map(FORM.boxes.map((box) => [box.id, box.name]));
         const values = Object.fromEntries(FORM.boxes.map((box) => [box.id, expected[box.name]]));
-        assert.deepEqual(said, ['status', 'polite', ANNOUNCED.map((id) => `${names.get(id)} ${values[id]}`).join(', ')]);
+        const spoken = ANNOUNCED.map((id) => `${names.get(id)} ${values[id]}`).join(', ');
+        assert.deepEqual(said, ['status', 'polite', spoken]);
       }
       assert.deepEqual(await tab.errors(), []);
       assert.deepEqual(await foreignRequests(tab), []);
@@ -515,10 +516,12 @@ const CASES = [
         if (viewport.width < 600) {
           // One frame under another, none stretched: each as tall as its contents.
           const slack = await frameSlack(tab);
-          assert.deepEqual(slack.filter(([, room]) => room > 4), [], `room under the frames' contents at ${viewport.width} px`);
+          assert.deepEqual(slack.filter(([, room]) => room > 4), [],
+            `room under the frames' contents at ${viewport.width} px`);
         }
         // Smaller text in a box makes a phone zoom in when it gets the focus.
-        const small = await tab.evaluate(() => [...document.querySelectorAll('#Mainform :is(input:not([type="radio"]), select)')]
+        const small = await tab.evaluate(() => [...document.querySelectorAll(
+          '#Mainform :is(input:not([type="radio"]), select)')]
           .filter((box) => parseFloat(getComputedStyle(box).fontSize) < 16).map((box) => box.id));
         assert.deepEqual(small, [], `box text under 16 px at ${viewport.width} px`);
         await showWidest(tab);
@@ -634,7 +637,8 @@ const CASES = [
       }
       await ready(tab);
       assert.equal(await tab.evaluate(() => document.getElementById('UpdateReady').hidden), true);
-      const cacheNames = await tab.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('tallyvane-')));
+      const cacheNames = await tab.evaluate(async () =>
+        (await caches.keys()).filter((name) => name.startsWith('tallyvane-')));
       assert.equal(cacheNames.length, 1, `caches ${cacheNames}`);
       assert.match(cacheNames[0], /^tallyvane-later-/);
     } finally {
