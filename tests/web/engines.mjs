@@ -22,7 +22,7 @@ const DESKTOP = {width: 1280, height: 800, deviceScaleFactor: 1};
 
 // WebDriver's code points for the keys the tests press.
 const WEBDRIVER_KEYS = {Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003', Escape: '\uE00C', Shift: '\uE008',
-  Space: ' ', ArrowDown: '\uE015', ArrowUp: '\uE013'};
+  ArrowDown: '\uE015', ArrowUp: '\uE013'};
 
 // Chromium and WebKit call the image role differently.
 function normalRole(role) {

@@ -383,6 +383,17 @@ const CASES = [
       assert.equal(await calculations(), 2);
       await closeMessage(tab, 'Enter');
       assert.equal(await calculations(), 2, 'closing the message calculates nothing');
+      // The button by keys: Enter or Space on it is one press, one calculation.
+      await setText(tab, 'Magic level end', '5');
+      for (const [key, count, name] of [['Enter', 3, 'Enter'], [' ', 4, 'Space']]) {
+        await tab.evaluate(() => document.getElementById('Calculate').focus());
+        await tab.press(key);
+        await tab.waitFor((expected) => window.tallyvaneCalculations >= expected, count);
+        // Whatever else the key reaches has had its turn by then.
+        await tab.evaluate(() => new Promise((done) => setTimeout(done, 50)));
+        assert.equal(await calculations(), count, `${name} on the button`);
+        assert.equal((await outputs(tab))['Mana to spend'], '48400 Mana', name);
+      }
       assert.deepEqual(await tab.errors(), []);
     } finally {
       await tab.close();
