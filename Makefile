@@ -6,8 +6,14 @@ WERROR ?= OFF
 FUZZ_SECONDS ?= 60
 JOBS := $(shell nproc)
 BUILD_DIR := build/$(PRESET)
+# Builds dated by the last commit, not by the clock, come out byte for byte
+# the same (archives, resources, executables' headers).
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null)
+ifneq ($(SOURCE_DATE_EPOCH),)
+export SOURCE_DATE_EPOCH
+endif
 
-.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package windows test-windows format format-check clean web serve-web web-test web-screenshots
+.PHONY: all setup configure build run test arithmetic-builds sanitizers fuzz bench screenshots session-check package windows test-windows reproducible-check format format-check clean web serve-web web-test web-screenshots mini-gmp-check
 
 all: build
 
@@ -48,17 +54,24 @@ arithmetic-builds: setup
 		ctest --preset i386 -j $(JOBS); \
 	else echo "i386 build skipped: no i386 MPFR"; fi
 
-# The web edition: GMP and MPFR for WebAssembly (built once into
-# build/wasm-deps), then the calculator and the static site in build/web,
-# whose icons the native build's rendericon draws.
+# The web edition: MPFR on mini-gmp for WebAssembly (built once into the
+# dependencies' cache, scripts/deps.sh), then the calculator and the static
+# site in build/web, whose icons the native build's rendericon draws.
 web:
 	@bash scripts/setup.sh web
 	@cmake --preset $(PRESET) -DTALLYVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset $(PRESET) --target rendericon
-	@bash scripts/wasm-deps.sh build/wasm-deps
+	@JOBS=$(JOBS) bash scripts/deps.sh wasm build/wasm-deps.cmake
 	@cmake --preset wasm -DTALLYVANE_WERROR=$(WERROR) \
 		-DTALLYVANE_RENDERICON=$(CURDIR)/$(BUILD_DIR)/packaging/rendericon >/dev/null
 	@cmake --build --preset wasm
+
+# MPFR on mini-gmp, as the web edition links it, natively: MPFR's own tests
+# with 64-bit and 32-bit limbs, and the power code's MPFR calls against the
+# full GMP. Not part of test: it builds MPFR twice and runs its tests.
+mini-gmp-check:
+	@bash scripts/setup.sh sources
+	@JOBS=$(JOBS) bash tests/minigmp/check.sh
 
 # Serves build/web on 127.0.0.1 (PORT, 8080 unless given).
 serve-web: web
@@ -68,7 +81,7 @@ serve-web: web
 # and the page in Chromium, Firefox and WebKit; the native build must be
 # there first.
 web-test: web
-	@cmake --build --preset $(PRESET) --target tallyvane_web_lines
+	@cmake --build --preset $(PRESET) --target tallyvane_web_lines clirequests
 	@ctest --preset wasm -j $(JOBS)
 
 # The whole suite built with AddressSanitizer and UndefinedBehaviorSanitizer;
@@ -79,21 +92,30 @@ sanitizers: setup
 	@ctest --preset asan -j $(JOBS)
 
 # Fuzzes Calculate and the command line for FUZZ_SECONDS each, growing
-# corpora in the build tree from the seeds in tests/fuzz. Anything they find
-# is left in build/fuzz.
-FUZZERS := calculate cli
+# corpora in the build tree from the seeds in tests/fuzz. The command line
+# spends a third of its time on inputs of up to four batch line limits,
+# started from lines past the limit, blank and not. Anything they find is
+# left in build/fuzz.
 fuzz: setup
 	@cmake --preset fuzz -DTALLYVANE_WERROR=$(WERROR) >/dev/null
 	@cmake --build --preset fuzz
-	@set -e; for fuzzer in $(FUZZERS); do \
+	@mkdir -p build/fuzz/cli-long-seeds
+	@{ printf 'B\n%*s\n' 70000 ''; printf '{"fist":"%070000d"}\n{"id":1}\n' 0; } \
+		>build/fuzz/cli-long-seeds/long-lines
+	@set -e; long=$$(( $(FUZZ_SECONDS) / 3 > 0 ? $(FUZZ_SECONDS) / 3 : 1 )); \
+	run() { \
+		local fuzzer=$$1 seconds=$$2 options=$$3; shift 3; \
 		mkdir -p build/fuzz/$$fuzzer-corpus; \
-		echo "$$fuzzer fuzzer:"; \
-		(cd build/fuzz && ./tests/fuzz/$${fuzzer}_fuzzer -max_total_time=$(FUZZ_SECONDS) \
-			-timeout=2 -max_len=8192 -print_final_stats=1 $$fuzzer-corpus \
-			../../tests/fuzz/$$fuzzer-corpus 2>&1 | \
+		echo "$$fuzzer fuzzer ($$options):"; \
+		(cd build/fuzz && ./tests/fuzz/$${fuzzer}_fuzzer -max_total_time=$$seconds \
+			-timeout=2 -print_final_stats=1 $$options $$fuzzer-corpus \
+			../../tests/fuzz/$$fuzzer-corpus "$$@" 2>&1 | \
 			grep -E '^(Done|stat::|==|INFO: seed|.*(ERROR|WARNING|SUMMARY|property violated))' ; \
 			exit $${PIPESTATUS[0]}); \
-	done
+	}; \
+	run calculate $(FUZZ_SECONDS) -max_len=8192; \
+	run cli $$(( $(FUZZ_SECONDS) - long )) -max_len=8192; \
+	run cli $$long '-max_len=262144 -len_control=0' cli-long-seeds
 
 bench: setup
 	@bash scripts/setup.sh bench
@@ -134,22 +156,27 @@ package:
 	@lintian --fail-on error build/release/packages/tallyvane_*.deb build/release/packages/tallyvane-cli_*.deb
 
 # The Windows edition, cross-built: its dependencies from Debian's sources
-# into a cache outside the tree (scripts/windows-deps.sh), then the zip and
+# into a cache outside the tree (scripts/deps.sh), then the zip and
 # the installer in build/windows/packages. The pictures are rendered by a
 # tool of the native build.
 WINDOWS_DEPS := build/windows-deps.cmake
 windows: configure
 	@bash scripts/setup.sh sources windows
 	@cmake --build --preset $(PRESET) --target windowspictures layouttable
-	@JOBS=$(JOBS) bash scripts/windows-deps.sh $(WINDOWS_DEPS)
+	@JOBS=$(JOBS) bash scripts/deps.sh windows $(WINDOWS_DEPS)
 	@# Other dependencies than the last build's: configure afresh.
 	@cmp -s $(WINDOWS_DEPS) build/windows/deps-used.cmake || \
 		{ rm -f build/windows/CMakeCache.txt; mkdir -p build/windows; cp $(WINDOWS_DEPS) build/windows/deps-used.cmake; }
 	@cmake --preset windows -DTALLYVANE_WERROR=$(WERROR) \
 		-DTALLYVANE_WINDOWS_DEPS=$(CURDIR)/$(WINDOWS_DEPS) \
-		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/packaging/windowspictures \
-		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/gui/layouttable >/dev/null
+		-DTALLYVANE_WINDOWS_PICTURES_TOOL=$(CURDIR)/$(BUILD_DIR)/generators/windowspictures \
+		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/generators/layouttable >/dev/null
 	@cmake --build --preset windows --target all windows_packages
+
+# Every package built twice, in two clones of HEAD at different paths, and
+# their sums compared. Not part of test: it builds everything twice.
+reproducible-check:
+	@bash scripts/reproducible-check.sh
 
 # The Windows edition under Wine: its test suites, the command line program
 # against the native one, the installer, and a screenshot of the windows.

@@ -5,6 +5,8 @@
 #include "bench/benchrequests.h"
 #include "calculator/calculation.h"
 #include "calculator/json/jsonstring.h"
+#include "calculator/json/requestjson.h"
+#include "calculator/json/requestoptions.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,34 +23,6 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-using tallyvane::CalculationRequest;
-
-std::string Range(const std::string& start, const std::string& end) {
-    return start + ":" + end;
-}
-
-// The request as the options tallyvane-cli takes, name and value by turns.
-std::vector<std::string> Options(const CalculationRequest& r) {
-    return {"vocation",  r.vocation,
-            "promotion", r.promotionNo ? "no" : "yes",
-            "magic",     Range(r.magStart, r.magEnd),
-            "fist",      Range(r.skillStart[0], r.skillEnd[0]),
-            "sword",     Range(r.skillStart[1], r.skillEnd[1]),
-            "shielding", Range(r.skillStart[2], r.skillEnd[2]),
-            "distance",  Range(r.distStart, r.distEnd),
-            "level",     Range(r.expStart, r.expEnd)};
-}
-
-std::string BatchLine(const CalculationRequest& request) {
-    const auto options = Options(request);
-    std::string line = "{";
-    for (std::size_t i = 0; i < options.size(); i += 2) {
-        line += (i == 0 ? "" : ",") + tallyvane::JsonString(options[i]) + ":" +
-                tallyvane::JsonString(options[i + 1]);
-    }
-    return line + "}\n";
-}
-
 void Fail(const char* what) {
     std::perror(what);
     std::exit(1);
@@ -210,10 +184,11 @@ int main() {
     std::printf("%-50s %10s %10s %10s %11s %7s %8s\n", "case", "Calculate", "--batch", "round trip",
                 "process", "batch/C", "proc/bat");
     for (const auto& c : cases) {
-        const std::string line = BatchLine(c.request);
+        const std::string line = tallyvane::RequestJson(c.request) + '\n';
         std::vector<std::string> arguments = {"--json"};
-        for (const auto& option : Options(c.request)) {
-            arguments.push_back(arguments.size() % 2 == 1 ? "--" + option : option);
+        for (const auto& [option, value] : tallyvane::RequestOptions(c.request)) {
+            arguments.push_back("--" + std::string(option));
+            arguments.push_back(value);
         }
         // The same figures both ways, or the comparison means nothing.
         const auto outcome = tallyvane::Calculate(c.request);

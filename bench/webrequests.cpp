@@ -1,6 +1,8 @@
 // The desktop bench's heaviest and fractional requests, as batch lines for
 // the web edition's in-page benchmark: {"name":...,"request":{...}} a line.
 #include "calculator/extremeresults.h"
+#include "calculator/json/jsonstring.h"
+#include "calculator/json/requestjson.h"
 #include "calculator/profiles.h"
 
 #include <cstdio>
@@ -8,20 +10,9 @@
 
 namespace {
 
-// The texts here are the calculator's own figures and starts: digits, signs
-// and points, nothing JSON would need to escape.
-void Print(const std::string& name, const tallyvane::CalculationRequest& r) {
-    const auto range = [](const std::string& start, const std::string& end) {
-        return "\"" + start + ":" + end + "\"";
-    };
-    std::printf("{\"name\":\"%s\",\"request\":{\"vocation\":\"%s\",\"promotion\":\"%s\","
-                "\"magic\":%s,\"fist\":%s,\"sword\":%s,\"shielding\":%s,\"distance\":%s,"
-                "\"level\":%s}}\n",
-                name.c_str(), r.vocation.c_str(), r.promotionNo ? "no" : "yes",
-                range(r.magStart, r.magEnd).c_str(), range(r.skillStart[0], r.skillEnd[0]).c_str(),
-                range(r.skillStart[1], r.skillEnd[1]).c_str(),
-                range(r.skillStart[2], r.skillEnd[2]).c_str(),
-                range(r.distStart, r.distEnd).c_str(), range(r.expStart, r.expEnd).c_str());
+void Print(const std::string& name, const tallyvane::CalculationRequest& request) {
+    std::printf("{\"name\":%s,\"request\":%s}\n", tallyvane::JsonString(name).c_str(),
+                tallyvane::RequestJson(request).c_str());
 }
 
 } // namespace

@@ -45,8 +45,8 @@ auto QuietTriesThrough(SkillKind kind, const VocationProfile& profile) {
 
 void ComputeMagic(const CalculationRequest& request, const VocationProfile& profile,
                   GrowthPowers& growth, CalculationResult& result) {
-    const double start = ParseField(request.magStart, kMagStartField);
-    const double end = ParseField(request.magEnd, kMagEndField) - 1.0;
+    const double start = ParseField(request.magStart, kMagicRange.start.field);
+    const double end = ParseField(request.magEnd, kMagicRange.end.field) - 1.0;
     // Up to 9 mana rounds to the multiple of 20 below, which is 0.
     auto quiet = [&profile] {
         return QuietThrough(400.0, profile.magicBase, 0.0, 9.0);
@@ -68,8 +68,8 @@ void ComputeCloseCombat(const CalculationRequest& request, const VocationProfile
                         GrowthPowers& growth, CalculationResult& result) {
     for (int row = 0; row < 3; ++row) {
         const auto kind = static_cast<SkillKind>(row + 1);
-        const double start = ParseField(request.skillStart[row], kSkillStartFields[row]);
-        const double end = ParseField(request.skillEnd[row], kSkillEndFields[row]) - 1.0;
+        const double start = ParseField(request.skillStart[row], kSkillRanges[row].start.field);
+        const double end = ParseField(request.skillEnd[row], kSkillRanges[row].end.field) - 1.0;
         double tries = 0.0;
         PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
         CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
@@ -85,8 +85,8 @@ void ComputeCloseCombat(const CalculationRequest& request, const VocationProfile
 void ComputeDistance(const CalculationRequest& request, const VocationProfile& profile,
                      GrowthPowers& growth, CalculationResult& result) {
     constexpr SkillKind kind = SkillKind::Distance;
-    const double start = ParseField(request.distStart, kDistStartField);
-    const double end = ParseField(request.distEnd, kDistEndField) - 1.0;
+    const double start = ParseField(request.distStart, kDistanceRange.start.field);
+    const double end = ParseField(request.distEnd, kDistanceRange.end.field) - 1.0;
     std::int32_t tries = 0;
     PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
     CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
@@ -117,8 +117,8 @@ std::int32_t ExperienceFor(const std::string& levelText, std::string_view field)
 }
 
 void ComputeExperience(const CalculationRequest& request, CalculationResult& result) {
-    const std::int32_t start = ExperienceFor(request.expStart, kExpStartField);
-    const std::int32_t end = ExperienceFor(request.expEnd, kExpEndField);
+    const std::int32_t start = ExperienceFor(request.expStart, kLevelRange.start.field);
+    const std::int32_t end = ExperienceFor(request.expEnd, kLevelRange.end.field);
     const std::int32_t experience = CheckedSubtract(end, start);
     result.experience = IntegerText(experience);
     result.values.experience = experience;

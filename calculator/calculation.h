@@ -1,6 +1,7 @@
 #pragma once
 
 #include "messages.h"
+#include "request.h"
 
 #include <array>
 #include <cstdint>
@@ -9,24 +10,6 @@
 #include <string_view>
 
 namespace tallyvane {
-
-// The texts of the calculator window's fields, exactly as typed.
-struct CalculationRequest {
-    std::string vocation;
-    bool promotionNo = false;
-    std::array<std::string, 3> skillStart, skillEnd; // fist, sword/club/axe, shielding
-    std::string distStart, distEnd, magStart, magEnd, expStart, expEnd;
-};
-
-// What messages and scripts call each text of the request: the member's own
-// name, with the close-combat rows numbered.
-inline constexpr std::array<std::string_view, 3> kSkillStartFields = {"skillStart0", "skillStart1",
-                                                                      "skillStart2"};
-inline constexpr std::array<std::string_view, 3> kSkillEndFields = {"skillEnd0", "skillEnd1",
-                                                                    "skillEnd2"};
-inline constexpr std::string_view kDistStartField = "distStart", kDistEndField = "distEnd",
-                                  kMagStartField = "magStart", kMagEndField = "magEnd",
-                                  kExpStartField = "expStart", kExpEndField = "expEnd";
 
 // The numbers behind the outputs' texts, as the calculation counted them:
 // mana and experience points as they are, every duration in whole seconds

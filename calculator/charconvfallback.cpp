@@ -161,25 +161,4 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
     return {p, std::errc{}};
 }
 
-std::to_chars_result FixedToChars(char* first, char* last, double value) {
-    if (!std::isfinite(value)) {
-        const char* word = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
-        const std::size_t length = std::strlen(word);
-        if (static_cast<std::size_t>(last - first) < length) {
-            return {last, std::errc::value_too_large};
-        }
-        std::memcpy(first, word, length);
-        return {first + length, std::errc{}};
-    }
-    // "%.0f" writes the exact digits of the rounded value, and no locale
-    // puts a point or a group separator into it.
-    char digits[320];
-    const int length = std::snprintf(digits, sizeof digits, "%.0f", value);
-    if (length < 0 || static_cast<std::size_t>(length) >= sizeof digits || last - first < length) {
-        return {last, std::errc::value_too_large};
-    }
-    std::memcpy(first, digits, static_cast<std::size_t>(length));
-    return {first + length, std::errc{}};
-}
-
 } // namespace tallyvane::fallback

@@ -18,10 +18,6 @@ namespace fallback {
 // leaves value untouched, as libstdc++ does.
 std::from_chars_result FromChars(const char* first, const char* last, double& value);
 
-// to_chars(first, last, value, chars_format::fixed, 0): every digit of the
-// value rounded to a whole number, ties to even.
-std::to_chars_result FixedToChars(char* first, char* last, double value);
-
 } // namespace fallback
 
 inline std::from_chars_result FromChars(const char* first, const char* last, double& value) {
@@ -29,14 +25,6 @@ inline std::from_chars_result FromChars(const char* first, const char* last, dou
     return std::from_chars(first, last, value);
 #else
     return fallback::FromChars(first, last, value);
-#endif
-}
-
-inline std::to_chars_result FixedToChars(char* first, char* last, double value) {
-#if defined(__cpp_lib_to_chars)
-    return std::to_chars(first, last, value, std::chars_format::fixed, 0);
-#else
-    return fallback::FixedToChars(first, last, value);
 #endif
 }
 

@@ -142,52 +142,8 @@ void ThrowOutsideRange() {
     throw CalculationError("outside the 32-bit range");
 }
 
-double RoundDown(double value) {
-    return std::floor(value);
-}
-
 std::string IntegerText(std::int32_t value) {
     return std::to_string(value);
-}
-
-std::string NumberText(double value) {
-    // Whole values as integers, which is quick; beyond 64 bits, fixed
-    // notation with no fraction prints every digit of a whole value,
-    // whatever its size. Neither depends on the locale.
-    char digits[400];
-    std::to_chars_result written{};
-    const bool negativeZero = value == 0.0 && std::signbit(value); // prints as "-0"
-    if (std::fabs(value) < 0x1p63 && value == std::floor(value) && !negativeZero) {
-        written = std::to_chars(digits, digits + sizeof digits, static_cast<std::int64_t>(value));
-    } else {
-        written = FixedToChars(digits, digits + sizeof digits, value);
-    }
-    std::string text(digits, written.ec == std::errc{} ? written.ptr : digits);
-    return value < 0.0 ? text : " " + text;
-}
-
-std::string ReplaceText(std::string_view text, std::string_view find,
-                        std::string_view replacement) {
-    constexpr std::size_t kLongestPosition = 32767;
-    if (find.empty() || find.size() > kLongestPosition) {
-        throw CalculationError("unusable search text");
-    }
-    std::string result;
-    result.reserve(text.size());
-    while (!text.empty()) {
-        const std::size_t at = text.find(find);
-        if (at == std::string_view::npos) {
-            result.append(text);
-            break;
-        }
-        if (at + 1 + find.size() > kLongestPosition) {
-            throw CalculationError("text too long to search");
-        }
-        result.append(text.substr(0, at));
-        result.append(replacement);
-        text.remove_prefix(at + find.size());
-    }
-    return result;
 }
 
 namespace {
@@ -195,12 +151,12 @@ namespace {
 // Kept apart from FormatDuration so that the magnitude of the lowest 32-bit
 // value still fits.
 //
-// The hours are RoundDown(seconds / 60 / 60) and the minutes
-// RoundDown(seconds / 60) mod 60, each written with NumberText after a "0"
-// below 10, and the spaces then taken out. Below 2^32 the two roundings of
-// seconds / 60 / 60 stay far below the 1/3600 by which a quotient that is
-// not whole misses the next whole number, so those are exactly the integer
-// quotients; the text is then their digits, padded to two.
+// The hours are seconds / 60 / 60 rounded down and the minutes seconds / 60
+// rounded down, mod 60, each with a "0" before it below 10. Below 2^32 the
+// two roundings of seconds / 60 / 60 stay far below the 1/3600 by which a
+// quotient that is not whole misses the next whole number, so those are
+// exactly the integer quotients; the text is then their digits, padded to
+// two.
 std::string DurationText(std::int64_t seconds) {
     const std::int64_t hours = seconds / 3600;
     const std::int64_t minutes = seconds / 60 % 60;

@@ -47,27 +47,8 @@ inline std::int32_t RoundToInteger(double value) {
     return static_cast<std::int32_t>(signedRounded);
 }
 
-// RoundDown, NumberText and ReplaceText are the plain steps of the duration
-// text: hours and minutes rounded down, written as numbers, spaces taken
-// out. FormatDuration reaches the same text by integer arithmetic; these
-// stay so that the tests can hold it to the plain steps.
-
-// The largest whole number not greater than the value.
-double RoundDown(double value);
-
 // Decimal digits with a leading "-" for negative values.
 std::string IntegerText(std::int32_t value);
-
-// A whole value as text: one leading space when it is not negative, a leading
-// "-" otherwise.
-std::string NumberText(double value);
-
-// Replaces every non-overlapping occurrence of find, left to right, without
-// searching replaced text again. Positions are limited to 16 bits as in the
-// duration text it serves: a find longer than 32,767 characters, or a match
-// reaching past position 32,767, throws CalculationError. find must not be
-// empty.
-std::string ReplaceText(std::string_view text, std::string_view find, std::string_view replacement);
 
 // Seconds as hours and minutes, "HH:MM", hours not limited to two digits;
 // the seconds below a full minute are dropped.

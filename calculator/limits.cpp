@@ -17,12 +17,12 @@ bool Exceeds(const std::string& text, std::string_view field, double limit) {
 // above the limit, or none.
 std::optional<std::string_view> SkillEndAbove(const CalculationRequest& request, double limit) {
     for (std::size_t row = 0; row < 3; ++row) {
-        if (Exceeds(request.skillEnd[row], kSkillEndFields[row], limit)) {
-            return kSkillEndFields[row];
+        if (Exceeds(request.skillEnd[row], kSkillRanges[row].end.field, limit)) {
+            return kSkillRanges[row].end.field;
         }
     }
-    if (Exceeds(request.distEnd, kDistEndField, limit)) {
-        return kDistEndField;
+    if (Exceeds(request.distEnd, kDistanceRange.end.field, limit)) {
+        return kDistanceRange.end.field;
     }
     return std::nullopt;
 }
@@ -38,21 +38,21 @@ std::optional<MessageSpec> FirstWarning(const CalculationRequest& request,
     profile = ProfileFor(request.vocation, request.promotionNo);
     switch (*FindVocation(request.vocation)) {
     case Vocation::Knight:
-        if (Exceeds(request.magEnd, kMagEndField, 12)) {
-            return KnightMagicTooHigh(kMagEndField);
+        if (Exceeds(request.magEnd, kMagicRange.end.field, 12)) {
+            return KnightMagicTooHigh(kMagicRange.end.field);
         }
-        if (Exceeds(request.distEnd, kDistEndField, 59)) {
-            return KnightDistanceTooHigh(kDistEndField);
+        if (Exceeds(request.distEnd, kDistanceRange.end.field, 59)) {
+            return KnightDistanceTooHigh(kDistanceRange.end.field);
         }
         break;
     case Vocation::Paladin:
-        if (Exceeds(request.magEnd, kMagEndField, 38)) {
-            return PaladinMagicTooHigh(kMagEndField);
+        if (Exceeds(request.magEnd, kMagicRange.end.field, 38)) {
+            return PaladinMagicTooHigh(kMagicRange.end.field);
         }
         // Shielding is bound by the general limit only.
         for (std::size_t row = 0; row < 2; ++row) {
-            if (Exceeds(request.skillEnd[row], kSkillEndFields[row], 93)) {
-                return EndSkillTooHigh(kSkillEndFields[row]);
+            if (Exceeds(request.skillEnd[row], kSkillRanges[row].end.field, 93)) {
+                return EndSkillTooHigh(kSkillRanges[row].end.field);
             }
         }
         break;

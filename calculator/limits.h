@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calculation.h"
 #include "messages.h"
 #include "profiles.h"
+#include "request.h"
 
 #include <optional>
 #include <variant>

@@ -62,12 +62,4 @@ std::span<const double> GrowthFactors() {
     return kGrowthFactors;
 }
 
-std::int32_t LevelMana(const VocationProfile& profile, double level) {
-    return ManaFromPower(Power(profile.magicBase, level));
-}
-
-std::int32_t LevelTries(SkillKind kind, const VocationProfile& profile, double level) {
-    return TriesFromPower(kind, Power(profile.MultiplierFor(kind), level - 10.0));
-}
-
 } // namespace tallyvane

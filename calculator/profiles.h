@@ -58,11 +58,8 @@ VocationProfile ProfileFor(std::string_view vocation, bool promotionNo);
 inline constexpr std::size_t kGrowthFactorCount = 7;
 std::span<const double> GrowthFactors();
 
-// Mana spent at a magic level, to the nearest multiple of 20. Throws
-// CalculationError beyond 32 bits.
-std::int32_t LevelMana(const VocationProfile& profile, double level);
-// The same from magicBase ^ level, for loops that work out their powers
-// one after another.
+// Mana spent at a magic level, to the nearest multiple of 20, from
+// magicBase ^ level. Throws CalculationError beyond 32 bits.
 inline std::int32_t ManaFromPower(double power) {
     const std::int32_t mana = RoundToInteger(power * 400.0);
     // Nearest multiple of 20, a remainder of exactly 10 going up.
@@ -70,10 +67,8 @@ inline std::int32_t ManaFromPower(double power) {
     return mana - remainder + (remainder >= 10 ? 20 : 0);
 }
 
-// Tries needed at a skill level, rounded to a whole try. Throws
-// CalculationError beyond 32 bits.
-std::int32_t LevelTries(SkillKind kind, const VocationProfile& profile, double level);
-// The same from multiplier ^ (level - 10).
+// Tries needed at a skill level, rounded to a whole try, from
+// multiplier ^ (level - 10). Throws CalculationError beyond 32 bits.
 inline std::int32_t TriesFromPower(SkillKind kind, double power) {
     return RoundToInteger(BaseTries(kind) * power);
 }

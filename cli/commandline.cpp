@@ -43,7 +43,8 @@ constexpr std::string_view kHelp =
     "What is left out keeps the window's initial value: Knight, promoted, magic\n"
     "0:0, skills 10:10, level 1:2. Durations are hours:minutes. Exit status: 0\n"
     "on success, 1 for a limit warning, 2 for a value that cannot be worked out,\n"
-    "64 for a usage error, 74 when the answer cannot be written.\n";
+    "64 for a usage error, 74 when the answer cannot be written. Where there is\n"
+    "SIGPIPE, a reader that closes the pipe ends the program by it, as any filter.\n";
 
 constexpr std::string_view kCopyright =
     "Copyright (C) 2026 The Tallyvane developers\n"
@@ -161,8 +162,6 @@ int WriteError(std::ostream& out, std::ostream& err) {
     return kExitIoError;
 }
 
-// One JSON answer a line, so that a program feeding the lines can read
-// every answer before it sends the next request.
 // Lines of a stream, each cut to kMaxBatchLine bytes, read a buffered chunk at
 // a time: only what has arrived is taken, so a co-process is answered as soon
 // as its line is in, and a long run of requests is scanned, not copied byte
@@ -176,10 +175,12 @@ public:
     bool Next(std::string& line, bool& tooLong) {
         line.clear();
         tooLong = false;
+        // The first line may carry a byte-order mark that is not its own.
+        const std::size_t limit = kMaxBatchLine + (m_first ? kByteOrderMark.size() : 0);
         bool any = false;
         while (true) {
             if (m_begin == m_end && !Refill()) {
-                return any;
+                return any && Finish(line, tooLong);
             }
             any = true;
             const char* start = m_chunk.data() + m_begin;
@@ -187,13 +188,13 @@ public:
             const auto* newline = static_cast<const char*>(std::memchr(start, '\n', available));
             const std::size_t length =
                 newline ? static_cast<std::size_t>(newline - start) : available;
-            const std::size_t room = kMaxBatchLine - line.size();
+            const std::size_t room = limit - line.size();
             line.append(start, std::min(length, room));
             tooLong = tooLong || length > room;
             m_begin += length;
             if (newline) {
                 ++m_begin;
-                return true;
+                return Finish(line, tooLong);
             }
         }
     }
@@ -202,6 +203,23 @@ public:
     bool Buffered() const { return m_begin < m_end || m_input.in_avail() > 0; }
 
 private:
+    // Windows editors, and some redirections on Windows, start a UTF-8
+    // text with a byte-order mark. Anywhere else it is part of the request.
+    static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+    bool Finish(std::string& line, bool& tooLong) {
+        if (m_first) {
+            m_first = false;
+            if (line.starts_with(kByteOrderMark)) {
+                line.erase(0, kByteOrderMark.size());
+            } else if (line.size() > kMaxBatchLine) {
+                line.resize(kMaxBatchLine);
+                tooLong = true;
+            }
+        }
+        return true;
+    }
+
     // Waits for input only when none is buffered, then takes all there is.
     bool Refill() {
         if (m_input.sgetc() == std::streambuf::traits_type::eof()) {
@@ -218,8 +236,11 @@ private:
     std::array<char, 65536> m_chunk{};
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
+    bool m_first = true;
 };
 
+// One JSON answer a line, so that a program feeding the lines can read
+// every answer before it sends the next request.
 int RunBatch(std::istream& in, std::ostream& out, std::ostream& err) {
     BatchLines lines(*in.rdbuf());
     std::string line;

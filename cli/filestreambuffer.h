@@ -7,7 +7,8 @@
 namespace tallyvane {
 
 // A stream buffer on a file descriptor that keeps the errno of a failed
-// read or write, so that the program can say why it lost its output.
+// read or write, so that the program can say why it lost its output. It
+// waits on a descriptor that its owner left non-blocking, as on any other.
 class FileStreamBuffer : public std::streambuf {
 public:
     explicit FileStreamBuffer(int descriptor);

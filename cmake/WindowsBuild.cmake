@@ -1,10 +1,10 @@
 # The Windows edition, cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake)
-# against what scripts/windows-deps.sh built: the prefixes it wrote to
+# against what scripts/deps.sh windows built: the prefixes it wrote to
 # TALLYVANE_WINDOWS_DEPS join the places searched for libraries, headers and
 # packages, and pkg-config looks there alone.
 if(NOT TALLYVANE_WINDOWS_DEPS OR NOT EXISTS "${TALLYVANE_WINDOWS_DEPS}")
     message(FATAL_ERROR "Windows builds need TALLYVANE_WINDOWS_DEPS, the file "
-        "scripts/windows-deps.sh writes; make windows sets it")
+        "scripts/deps.sh windows writes; make windows sets it")
 endif()
 include(${TALLYVANE_WINDOWS_DEPS})
 list(APPEND CMAKE_FIND_ROOT_PATH ${TALLYVANE_WINDOWS_PREFIXES})
@@ -29,7 +29,7 @@ set(Qt6Svg_DIR ${CMAKE_CURRENT_LIST_DIR}/windows CACHE PATH "" FORCE)
 # the drawings' own resource names with the "@2x" and "@3x" that Qt looks
 # for by itself, and the program's icon. The renderer runs on the build host.
 set(TALLYVANE_WINDOWS_PICTURES_TOOL "" CACHE FILEPATH
-    "windowspictures built for the build host (in a native build's packaging/)")
+    "windowspictures built for the build host (in a native build's generators/)")
 if(NOT EXISTS "${TALLYVANE_WINDOWS_PICTURES_TOOL}")
     message(FATAL_ERROR "Windows builds need TALLYVANE_WINDOWS_PICTURES_TOOL; make windows sets it")
 endif()

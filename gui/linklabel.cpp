@@ -1,5 +1,7 @@
 #include "linklabel.h"
 
+#include "linklabelaccessible.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -11,6 +13,7 @@ LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
     setPalette(blue);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
+    LinkLabelAccessible::Register();
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {

@@ -29,10 +29,11 @@ void SetPicture(QLabel* label, const char* resource) {
 
 Mainform::Mainform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::Mainform>()) {
     SetUpWindow(this, *m_ui, {5685, 3030});
-    m_skillStart = {m_ui->SkillStart_0, m_ui->SkillStart_1, m_ui->SkillStart_2};
-    m_skillEnd = {m_ui->SkillEnd_0, m_ui->SkillEnd_1, m_ui->SkillEnd_2};
+    for (std::size_t i = 0; i < kRanges.size(); ++i) {
+        m_rangeBoxes[i] = {Box(kRanges[i].start.control), Box(kRanges[i].end.control)};
+    }
     for (std::size_t i = 0; i < kOutputs.size(); ++i) {
-        m_outputBoxes[i] = OutputBox(kOutputs[i]);
+        m_outputBoxes[i] = Box(kOutputs[i].control);
     }
     SetPicture(m_ui->Image1, ":/magic-level.svg");
     SetPicture(m_ui->Image4, ":/fist-fighting.svg");
@@ -77,24 +78,15 @@ CalculationRequest Mainform::Request() const {
     CalculationRequest request;
     request.vocation = m_ui->cboVocation->currentText().toStdString();
     request.promotionNo = m_ui->optPromoNo->isChecked();
-    for (std::size_t row = 0; row < 3; ++row) {
-        request.skillStart[row] = m_skillStart[row]->text().toStdString();
-        request.skillEnd[row] = m_skillEnd[row]->text().toStdString();
+    for (std::size_t i = 0; i < kRanges.size(); ++i) {
+        kRanges[i].start.text(request) = m_rangeBoxes[i].first->text().toStdString();
+        kRanges[i].end.text(request) = m_rangeBoxes[i].second->text().toStdString();
     }
-    request.distStart = m_ui->DistStart->text().toStdString();
-    request.distEnd = m_ui->DistEnd->text().toStdString();
-    request.magStart = m_ui->MagStart->text().toStdString();
-    request.magEnd = m_ui->MagEnd->text().toStdString();
-    request.expStart = m_ui->ExpStart->text().toStdString();
-    request.expEnd = m_ui->ExpEnd->text().toStdString();
     return request;
 }
 
-QLineEdit* Mainform::OutputBox(const OutputInfo& output) const {
-    // "SkillDuration(1)" is the control SkillDuration_1 of the form.
-    QString name = QString::fromUtf8(output.control.data(), output.control.size());
-    name.replace(QLatin1Char('('), QLatin1Char('_')).remove(QLatin1Char(')'));
-    return findChild<QLineEdit*>(name);
+QLineEdit* Mainform::Box(std::string_view control) const {
+    return findChild<QLineEdit*>(QString::fromStdString(ControlObjectName(control)));
 }
 
 void Mainform::ShowOutcome(const CalculationOutcome& outcome) {

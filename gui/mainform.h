@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <string_view>
+#include <utility>
 
 class QLineEdit;
 
@@ -33,15 +35,14 @@ protected:
 
 private:
     void Load();
-    // The box of the form that shows the output.
-    QLineEdit* OutputBox(const OutputInfo& output) const;
+    // The form's box for a control of kRanges or kOutputs.
+    QLineEdit* Box(std::string_view control) const;
     CalculationRequest Request() const;
     void ShowOutcome(const CalculationOutcome& outcome);
     void ShowAbout();
 
     std::unique_ptr<Ui::Mainform> m_ui;
-    std::array<QLineEdit*, 3> m_skillStart{};
-    std::array<QLineEdit*, 3> m_skillEnd{};
+    std::array<std::pair<QLineEdit*, QLineEdit*>, kRanges.size()> m_rangeBoxes{};
     std::array<QLineEdit*, kOutputs.size()> m_outputBoxes{};
     // Parentless, so that it may stay open after this window has closed.
     std::unique_ptr<Aboutform> m_about;

@@ -2,6 +2,7 @@
 
 #include "layoutfactor.h"
 #include "mainform.h"
+#include "splashpicture.h"
 #include "startmarks.h"
 #include "startupwindowflags.h"
 #include "ui_splashscreen.h"
@@ -10,7 +11,6 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace tallyvane {
 
@@ -31,8 +31,9 @@ SplashScreen::SplashScreen(QWidget* parent)
     MarkStartStep("start-up form");
     FinishWindowSetUp(this, {5640, 4620}, WindowIcon::Later);
     MarkStartStep("window set up");
-    m_background = std::make_unique<QSvgRenderer>(QStringLiteral(":/splash.svg"));
-    MarkStartStep("loading the SVG");
+    m_pictureRatio = devicePixelRatioF();
+    m_picture = SplashPicture(LayoutFactor(), m_pictureRatio);
+    MarkStartStep("loading the picture");
     connect(m_ui->Command1, &QPushButton::clicked, this, &SplashScreen::Proceed);
 }
 
@@ -50,15 +51,19 @@ Mainform* SplashScreen::Calculator() {
 }
 
 void SplashScreen::paintEvent(QPaintEvent*) {
-    if (m_background) {
+    if (!m_picture.isNull()) {
+        // At the screen's resolution, so that it stays sharp at any scale,
+        // and at the size the layout has grown to; the window may have
+        // moved to another screen since it was made.
+        if (m_pictureRatio != devicePixelRatioF()) {
+            m_pictureRatio = devicePixelRatioF();
+            m_picture = SplashPicture(LayoutFactor(), m_pictureRatio);
+        }
         QPainter painter(this);
-        // Drawn from the vector picture at the screen's resolution, so it
-        // stays sharp at any scale, and at the size the layout has grown to.
-        const double factor = LayoutFactor();
-        m_background->render(&painter, QRectF(0, 0, 300 * factor, 150 * factor));
+        painter.drawImage(QPointF(0, 0), m_picture);
     }
     if (!m_drawn) {
-        MarkStartStep("drawing the SVG");
+        MarkStartStep("drawing the picture");
         // The calculator window takes a while to build, and the icon's
         // renderer a while to load; doing both once this window is on the
         // screen, rather than before, puts the picture in front of the user
@@ -96,7 +101,7 @@ void SplashScreen::Proceed() {
     Calculator()->show();
     Calculator()->activateWindow();
     close();
-    m_background.reset();
+    m_picture = QImage();
 }
 
 } // namespace tallyvane

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <memory>
-
-class QSvgRenderer;
 
 namespace Ui {
 class SplashScreen;
@@ -39,7 +38,9 @@ private:
     void Proceed();
 
     std::unique_ptr<Ui::SplashScreen> m_ui;
-    std::unique_ptr<QSvgRenderer> m_background;
+    QImage m_picture;
+    // The screen's device pixel ratio the picture was made for.
+    qreal m_pictureRatio = 0.0;
     bool m_drawn = false;
     bool m_proceeding = false;
     // Owned here, the window that made it, and kept for the whole run.

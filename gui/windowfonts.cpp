@@ -16,13 +16,25 @@ QFont DialogFont() {
     return font;
 }
 
+QString CaptionFace(const QStringList& installed,
+                    const std::function<bool(const QString&)>& scalable) {
+    for (const QString& face :
+         {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("MS Sans Serif")}) {
+        if (installed.contains(face) && scalable(face)) {
+            return face;
+        }
+    }
+    return {};
+}
+
 QFont CaptionFont() {
-    static const QString kFace = QStringLiteral("MS Sans Serif");
     QFont font = DialogFont();
     // Listing the installed faces is slow enough to ask only once.
-    static const bool installed = QFontDatabase::families().contains(kFace);
-    if (installed) {
-        font.setFamily(kFace);
+    static const QString face = CaptionFace(QFontDatabase::families(), [](const QString& family) {
+        return QFontDatabase::isSmoothlyScalable(family);
+    });
+    if (!face.isEmpty()) {
+        font.setFamily(face);
     }
     font.setPointSizeF(8.25);
     font.setBold(true);

@@ -10,4 +10,4 @@ PRIVATE_X_SCREEN=1600x1000x24
 source "$(dirname "$0")/privatex.sh"
 openbox >/dev/null 2>&1 &
 sleep 0.5
-"$build_dir/packaging/screenshots" "$folder"
+"$build_dir/generators/screenshots" "$folder"

@@ -39,7 +39,7 @@ for extra in "$@"; do
     # Cross-building for 64-bit Windows (GMP, MPFR and Qt from Debian's
     # source packages), and running the result under Wine (64-bit only).
     windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix m4
-        wine wine64 nsis fonts-wine xvfb xauth x11-apps netpbm) ;;
+        wine wine64 nsis zip fonts-wine xvfb xauth x11-apps netpbm) ;;
     *) echo "setup.sh: unknown set of packages: $extra" >&2; exit 2 ;;
     esac
 done
@@ -54,17 +54,20 @@ for package in "${packages[@]}"; do
     [[ -n "${installed[$package]-}" ]] || missing+=("$package")
 done
 
-# The browser tests' npm packages, exactly as the lock file pins them, and
-# again only when the lock file changes.
+# The npm packages of the web build (web/) and of the browser tests
+# (tests/web/), exactly as their lock files pin them, and again only when a
+# lock file changes.
 install_npm_packages() {
     [[ -n "$web" ]] || return 0
-    local folder
-    folder=$(cd "$(dirname "$0")/../tests/web" && pwd)
-    if [[ ! -f "$folder/node_modules/.package-lock.json" ||
-        "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]]; then
-        echo "Installing the browser tests' npm packages"
-        (cd "$folder" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-    fi
+    local name folder
+    for name in web tests/web; do
+        folder=$(cd "$(dirname "$0")/../$name" && pwd)
+        if [[ ! -f "$folder/node_modules/.package-lock.json" ||
+            "$folder/package-lock.json" -nt "$folder/node_modules/.package-lock.json" ]]; then
+            echo "Installing the npm packages of $name/"
+            (cd "$folder" && npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+        fi
+    done
 }
 
 if [[ ${#missing[@]} -eq 0 ]]; then
@@ -72,7 +75,9 @@ if [[ ${#missing[@]} -eq 0 ]]; then
     exit 0
 fi
 
-install=(apt-get install -y --no-install-recommends "${missing[@]}")
+# Another job holding the package manager's lock is waited for, not a failure.
+apt_get=(apt-get -o DPkg::Lock::Timeout=600)
+install=("${apt_get[@]}" install -y --no-install-recommends "${missing[@]}")
 if [[ $(id -u) -eq 0 ]]; then
     sudo=()
 elif command -v sudo >/dev/null && id -nG | grep -qwE 'sudo|admin|wheel'; then
@@ -89,6 +94,6 @@ export DEBIAN_FRONTEND=noninteractive
 if [[ "${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     "${sudo[@]}" dpkg --add-architecture i386
 fi
-"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" "${apt_get[@]}" update -qq
 "${sudo[@]}" "${install[@]}"
 install_npm_packages

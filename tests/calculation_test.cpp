@@ -2,6 +2,7 @@
 #include "calculator/conversions.h"
 #include "calculator/profiles.h"
 #include "fields.h"
+#include "referencesteps.h"
 
 #include <gtest/gtest.h>
 #include <random>

@@ -111,60 +111,6 @@ TEST(CharconvFallbackTest, AgreesWithTheStandardLibraryOnRandomTexts) {
     }
 }
 
-std::string FixedText(bool useFallback, double value) {
-    char digits[400];
-    const auto [end, error] = useFallback
-                                  ? fallback::FixedToChars(digits, digits + sizeof digits, value)
-                                  : FixedToChars(digits, digits + sizeof digits, value);
-    return error == std::errc{} ? std::string(digits, end) : "error";
-}
-
-TEST(CharconvFallbackTest, WritesEveryDigitOfAWholeValue) {
-    struct Case {
-        double value;
-        const char* text;
-    };
-    const Case cases[] = {
-        {0.0, "0"},
-        {-0.0, "-0"},
-        {0.5, "0"},
-        {1.5, "2"},
-        {2.5, "2"},
-        {-2.5, "-2"},
-        {123456789.0, "123456789"},
-        {0x1p63, "9223372036854775808"},
-        {1e23, "99999999999999991611392"},
-        {-0x1p100, "-1267650600228229401496703205376"},
-        {1.7976931348623157e308,
-         "17976931348623157081452742373170435679807056752584499659891747680315726078002853876058955"
-         "86327668781715404589535143824642343213268894641827684675467035375169860499105765512820762"
-         "45490090389328944075868508455133942304583236903222948165808559332123348274797826204144723"
-         "168738177180919299881250404026184124858368"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        EXPECT_EQ(FixedText(true, c.value), c.text);
-    }
-    char small[2];
-    EXPECT_EQ(fallback::FixedToChars(small, small + sizeof small, 123.0).ec,
-              std::errc::value_too_large);
-}
-
-TEST(CharconvFallbackTest, WritesAsToCharsOnRandomValues) {
-#if !defined(__cpp_lib_to_chars)
-    GTEST_SKIP() << "this standard library has no floating-point to_chars to compare with";
-#endif
-    std::mt19937_64 random(18);
-    for (int i = 0; i < 100000; ++i) {
-        const double value = BitCast<double>(random());
-        if (!std::isfinite(value)) {
-            continue;
-        }
-        SCOPED_TRACE(value);
-        ASSERT_EQ(FixedText(true, value), FixedText(false, value));
-    }
-}
-
 TEST(CharconvFallbackTest, BitCastKeepsTheBits) {
     EXPECT_EQ(BitCastByCopy<double>(std::uint64_t{1035} << 52), 4096.0);
     EXPECT_EQ(BitCastByCopy<std::uint64_t>(-0.0), std::uint64_t{1} << 63);

@@ -3,6 +3,7 @@
 #include "calculator/json/jsonstring.h"
 #include "calculator/json/requestjson.h"
 #include "cli/commandline.h"
+#include "cli/filestreambuffer.h"
 #include "fields.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,13 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <thread>
+#include <windows.h>
+#endif
 
 namespace tallyvane {
 namespace {
@@ -33,34 +41,30 @@ std::vector<std::string> With(std::vector<std::string> arguments, const char* ex
     return arguments;
 }
 
-// The window's labels, by control name, as the plain output writes them.
-const std::vector<std::pair<std::string, std::string>> kLabels = {
-    {"MagMana", "Magic level mana"},
-    {"MagDuration", "Magic level duration"},
-    {"SkillDuration(0)", "Fist fighting duration"},
-    {"SkillDuration(1)", "Sword/club/axe fighting duration"},
-    {"SkillDuration(2)", "Shielding duration"},
-    {"MinDuration", "Distance fighting minimum"},
-    {"MaxDuration", "Distance fighting maximum"},
-    {"Experience", "Experience"},
+// Each output by control name, as the plain output labels it and as JSON
+// answers key it, in the order both write them.
+struct OutputName {
+    std::string control, label, key;
+};
+const std::vector<OutputName> kOutputTexts = {
+    {"MagMana", "Magic level mana", "magMana"},
+    {"MagDuration", "Magic level duration", "magDuration"},
+    {"SkillDuration(0)", "Fist fighting duration", "skillDuration0"},
+    {"SkillDuration(1)", "Sword/club/axe fighting duration", "skillDuration1"},
+    {"SkillDuration(2)", "Shielding duration", "skillDuration2"},
+    {"MinDuration", "Distance fighting minimum", "minDuration"},
+    {"MaxDuration", "Distance fighting maximum", "maxDuration"},
+    {"Experience", "Experience", "experience"},
 };
 
 std::string ExpectedLines(const CalculationResult& result) {
     std::string lines;
-    for (const auto& [name, label] : kLabels) {
-        if (const auto& text = Output(result, name)) {
-            lines += label + ": " + *text + "\n";
+    for (const auto& output : kOutputTexts) {
+        if (const auto& text = Output(result, output.control)) {
+            lines += output.label + ": " + *text + "\n";
         }
     }
     return lines;
-}
-
-// The JSON object's keys, by control name.
-std::string JsonKey(std::string name) {
-    name[0] = static_cast<char>(std::tolower(name[0]));
-    std::erase(name, '(');
-    std::erase(name, ')');
-    return name;
 }
 
 struct Invocation {
@@ -140,9 +144,9 @@ TEST(CommandLine, PrintsOneJsonObject) {
         EXPECT_EQ(run.status, c.status) << Describe(c.arguments);
         const auto json = nlohmann::json::parse(run.out);
         auto wanted = nlohmann::json::object();
-        for (const auto& [name, label] : kLabels) {
-            if (const auto& text = Output(expected.result, name)) {
-                wanted[JsonKey(name)] = *text;
+        for (const auto& output : kOutputTexts) {
+            if (const auto& text = Output(expected.result, output.control)) {
+                wanted[output.key] = *text;
             }
         }
         EXPECT_EQ(json.at("outputs"), wanted) << Describe(c.arguments);
@@ -270,20 +274,13 @@ TEST(CommandLine, ReportsALostAnswer) {
     }
 }
 
-// The arguments of an invocation as one --batch request line.
-std::string BatchLine(const std::vector<std::string>& arguments, const std::string& id) {
+// Options as the keys of one --batch request line, value for value, for
+// requests that a CalculationRequest cannot hold.
+std::string OptionsLine(const std::vector<std::string>& arguments, const std::string& id) {
     auto line = nlohmann::json::object();
     line["id"] = id;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string option = arguments[i].substr(2);
-        std::string value;
-        if (const auto equals = option.find('='); equals != std::string::npos) {
-            value = option.substr(equals + 1);
-            option.resize(equals);
-        } else {
-            value = arguments[++i];
-        }
-        line[option] = value;
+    for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
+        line[arguments[i].substr(2)] = arguments[i + 1];
     }
     return line.dump();
 }
@@ -313,7 +310,9 @@ std::string TextOfValue(OutputKind kind, std::int32_t value) {
 TEST(Batch, AgreesWithCalculateOnEveryRequest) {
     std::string input;
     for (std::size_t i = 0; i < kInvocations.size(); ++i) {
-        input += BatchLine(kInvocations[i].arguments, "r" + std::to_string(i)) + "\n";
+        input += RequestJson(InitialRequest(kInvocations[i].fields),
+                             JsonString("r" + std::to_string(i))) +
+                 "\n";
     }
     const auto run = RunCli({"--batch"}, input);
     EXPECT_EQ(run.status, 0);
@@ -327,13 +326,14 @@ TEST(Batch, AgreesWithCalculateOnEveryRequest) {
         EXPECT_EQ(answer["id"], "r" + std::to_string(i));
         auto outputs = nlohmann::json::object();
         auto values = nlohmann::json::object();
-        for (const auto& output : kOutputs) {
+        for (const auto& name : kOutputTexts) {
+            const auto& output = OutputNamed(name.control);
             if (const auto& text = output.text(expected.result)) {
-                outputs[std::string(output.key)] = *text;
+                outputs[name.key] = *text;
                 const auto value = output.value(expected.result);
-                ASSERT_TRUE(value.has_value()) << output.key;
-                values[std::string(output.key)] = *value;
-                EXPECT_EQ(TextOfValue(output.kind, *value), *text) << output.key;
+                ASSERT_TRUE(value.has_value()) << name.key;
+                values[name.key] = *value;
+                EXPECT_EQ(TextOfValue(output.kind, *value), *text) << name.key;
             }
         }
         EXPECT_EQ(answer["outputs"], outputs) << Describe(c.arguments);
@@ -397,7 +397,7 @@ TEST(Batch, NamesEachMessageByItsCodeAndField) {
     };
     for (const auto& c : cases) {
         for (bool batch : {false, true}) {
-            const auto run = batch ? RunCli({"--batch"}, BatchLine(c.arguments, "x") + "\n")
+            const auto run = batch ? RunCli({"--batch"}, OptionsLine(c.arguments, "x") + "\n")
                                    : RunCli(With(c.arguments, "--json"));
             const auto answer = nlohmann::json::parse(run.out);
             const auto& message = answer["message"];
@@ -434,6 +434,19 @@ TEST(Batch, AnswersEveryLineAndGoesOnAfterABadOne) {
          {R"(- error line=1)", R"(11 ok experience=100)", R"(- error line=3)"}},
         {"{\"id\":12,\"magic\":\"0:13\"}\n", {R"(12 warning knight-magic-end-too-high)"}},
         {"", {}},
+        // A byte-order mark opens the input, and only there; it is not part
+        // of the first line's length.
+        {"\xEF\xBB\xBF{\"id\":13}\n\xEF\xBB\xBF{\"id\":14}\n",
+         {R"(13 ok experience=100)", R"(- error line=2)"}},
+        {"\xEF\xBB\xBF\n{\"id\":15}", {R"(15 ok experience=100)"}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB{\"id\":16}\n", {R"(- error line=1)"}},
+        {"\xEF\xBB\xBF" + std::string(kMaxBatchLine, ' ') + "\n", {}},
+        {std::string(kMaxBatchLine - 3, ' ') + "\xEF\xBB\xBF\n", {R"(- error line=1)"}},
+        // A blank line past the limit cannot be told from a long request.
+        {std::string(kMaxBatchLine, ' ') + "\n" + std::string(kMaxBatchLine + 1, ' ') +
+             "\n{\"id\":17}\n",
+         {R"(- error line=2)", R"(17 ok experience=100)"}},
     };
     for (const auto& [input, expected] : cases) {
         const auto run = RunCli({"--batch"}, input);
@@ -473,6 +486,43 @@ TEST(Batch, EchoesIdsThatEveryReaderTakesBack) {
         EXPECT_FALSE(answers[i].contains("id")) << answers[i];
         EXPECT_EQ(answers[i]["message"]["code"], "usage") << answers[i];
     }
+}
+
+TEST(RequestJson, WritesEachTextUnderItsOwnKey) {
+    CalculationRequest request;
+    request.vocation = "Druid";
+    request.promotionNo = true;
+    request.magStart = "1";
+    request.magEnd = "2";
+    request.skillStart = {"3", "5", "7"};
+    request.skillEnd = {"4", "6", "8"};
+    request.distStart = "9";
+    request.distEnd = "10";
+    request.expStart = "11";
+    request.expEnd = "12";
+    EXPECT_EQ(RequestJson(request, "7"),
+              R"({"id":7,"vocation":"Druid","promotion":"no","magic":"1:2","fist":"3:4",)"
+              R"("sword":"5:6","shielding":"7:8","distance":"9:10","level":"11:12"})");
+
+    // Against a base, only what differs from it.
+    CalculationRequest changed = InitialRequest();
+    changed.skillEnd[1] = "80";
+    changed.promotionNo = true;
+    EXPECT_EQ(RequestJson(changed, "", InitialRequest()), R"({"promotion":"no","sword":"10:80"})");
+    EXPECT_EQ(RequestJson(InitialRequest(), "\"a\"", InitialRequest()), R"({"id":"a"})");
+
+    // Whatever the texts, the request reads back as it was written.
+    request.vocation = "Sorcerer";
+    request.promotionNo = false;
+    request.skillStart[1] = " 1e3\t\"\\S\xc3\xb6rcerer";
+    request.expEnd = "\x01\n";
+    request.distEnd = "";
+    const auto read = RequestFromJson(RequestJson(request));
+    ASSERT_FALSE(read.error) << read.error->text;
+    EXPECT_EQ(RequestJson(read.request), RequestJson(request));
+    EXPECT_EQ(read.request.vocation, request.vocation);
+    EXPECT_EQ(read.request.skillStart[1], request.skillStart[1]);
+    EXPECT_EQ(read.request.expEnd, request.expEnd);
 }
 
 TEST(AnswerJson, AnswersOneRequestAsTheWebEditionAsks) {
@@ -516,6 +566,67 @@ TEST(JsonString, AlwaysGivesValidJsonForTheSameText) {
         })) << json;
     }
 }
+
+#ifdef _WIN32
+// Standard input or output on a pipe that its owner set to PIPE_NOWAIT,
+// read while it is often empty or written while it is often full: every
+// byte arrives, with no error.
+TEST(FileStreamBuffer, WaitsOnAPipeThatDoesNotWait) {
+    std::string sent;
+    for (int i = 0; i < 5000; ++i) {
+        sent += "line " + std::to_string(i) + "\n";
+    }
+    for (const bool reading : {true, false}) {
+        HANDLE readEnd = nullptr;
+        HANDLE writeEnd = nullptr;
+        ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, nullptr, 4096));
+        const HANDLE ours = reading ? readEnd : writeEnd;
+        const HANDLE theirs = reading ? writeEnd : readEnd;
+        DWORD noWait = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+        if (!SetNamedPipeHandleState(ours, &noWait, nullptr, nullptr)) {
+            GTEST_SKIP() << "this system has no PIPE_NOWAIT";
+        }
+        const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(ours),
+                                               (reading ? _O_RDONLY : _O_WRONLY) | _O_BINARY);
+        ASSERT_GE(descriptor, 0);
+        std::string received;
+        // The other end, slow.
+        std::thread peer([&] {
+            char chunk[512];
+            DWORD count = 0;
+            for (std::size_t at = 0; reading && at < sent.size(); at += count) {
+                const auto size = static_cast<DWORD>(std::min<std::size_t>(1000, sent.size() - at));
+                if (!WriteFile(theirs, sent.data() + at, size, &count, nullptr)) {
+                    break;
+                }
+                Sleep(1);
+            }
+            while (!reading && ReadFile(theirs, chunk, sizeof chunk, &count, nullptr) &&
+                   count > 0) {
+                received.append(chunk, count);
+                Sleep(1);
+            }
+            CloseHandle(theirs);
+        });
+        {
+            FileStreamBuffer buffer(descriptor);
+            if (reading) {
+                std::istream in(&buffer);
+                received.assign(std::istreambuf_iterator<char>(in), {});
+            } else {
+                std::ostream out(&buffer);
+                out << sent << std::flush;
+                EXPECT_TRUE(out);
+            }
+            EXPECT_EQ(buffer.error(), 0) << (reading ? "reading" : "writing");
+        }
+        _close(descriptor);
+        peer.join();
+        EXPECT_EQ(received.size(), sent.size()) << (reading ? "reading" : "writing");
+        EXPECT_TRUE(received == sent) << (reading ? "reading" : "writing");
+    }
+}
+#endif
 
 } // namespace
 } // namespace tallyvane

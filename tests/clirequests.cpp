@@ -1,15 +1,28 @@
-// Seeded requests for tallyvane-cli --batch, one JSON line each, to hold
-// the Windows build against the native one: one process answers them all,
-// where each Wine start-up is slow.
+// Seeded requests as tallyvane-cli --batch lines, one JSON object each, the
+// same every run: climbs a player would ask about, fractions, exponents,
+// garbage, over-limit ends, huge negative starts, and at the end lines that
+// must be refused. Builds are held against each other on them: the Windows
+// tallyvane-cli against the native one (one process answers them all,
+// where each Wine start-up is slow), the WebAssembly module against the
+// native entry point.
 //   clirequests COUNT SEED
+#include "calculator/calculation.h"
+#include "calculator/conversions.h"
+#include "calculator/json/requestjson.h"
+#include "calculator/limits.h"
+#include "calculator/profiles.h"
+#include "calculator/request.h"
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <exception>
 #include <iostream>
 #include <random>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
+namespace tallyvane {
 namespace {
 
 // mt19937's output is the same everywhere, unlike the standard
@@ -18,98 +31,182 @@ class Requests {
 public:
     explicit Requests(std::uint32_t seed) : m_random(seed) {}
 
-    std::string Next(unsigned long id) {
-        std::vector<std::pair<std::string, std::string>> fields;
-        static const char* const kVocations[] = {"Knight", "Paladin", "Sorcerer", "Druid"};
-        static const char* const kOdd[] = {"druid", "SORCERER", "Sörcerer", "Rogue", ""};
-        // Highest ends without a limit warning, as the window has them:
-        // magic, fist, sword, shielding, distance, level.
-        static const std::uint32_t kHighest[][6] = {{12, 150, 150, 150, 59, 1000},
-                                                    {38, 93, 93, 150, 150, 1000},
-                                                    {150, 34, 34, 34, 34, 1000},
-                                                    {150, 34, 34, 34, 34, 1000}};
-        std::uint32_t vocation = 0;
+    CalculationRequest Next() {
+        CalculationRequest request = InitialRequest();
+        static const char* const kOdd[] = {"druid", "SORCERER", "S\xc3\xb6rcerer", "Rogue", ""};
         if (Chance(5, 6)) {
-            vocation = Below(4);
-            fields.emplace_back("vocation", Chance(1, 12) ? Pick(kOdd) : kVocations[vocation]);
+            request.vocation = Chance(1, 30) ? Pick(kOdd) : kVocations[Below(4)];
         }
-        if (Chance(1, 2)) {
-            fields.emplace_back("promotion", Chance(1, 2) ? "yes" : "no");
-        }
-        const char* const options[] = {"magic", "fist", "sword", "shielding", "distance", "level"};
-        for (int i = 0; i < 6; ++i) {
-            if (Chance(1, 2)) {
-                fields.emplace_back(options[i], Range(kHighest[vocation][i]));
+        request.promotionNo = Chance(1, 2);
+        for (const auto& range : kRanges) {
+            if (Chance(6, 7)) {
+                // Past level 507 the experience leaves 32 bits, and from
+                // about magic level 100 a sorcerer's mana does.
+                SetRange(request, range,
+                         range.option == kLevelRange.option   ? 520
+                         : range.option == kMagicRange.option ? 100
+                                                              : 150);
             }
         }
-        std::string line = "{\"id\":" + std::to_string(id);
-        for (const auto& [key, value] : fields) {
-            line += ",\"" + key + "\":\"" + Escaped(value) + "\"";
-        }
-        return line + "}";
+        KeepMostEndsWithinTheLimits(request);
+        return request;
     }
 
 private:
     std::uint32_t Below(std::uint32_t bound) { return m_random() % bound; }
     bool Chance(std::uint32_t in, std::uint32_t of) { return Below(of) < in; }
+    std::string Whole(std::uint32_t low, std::uint32_t high) {
+        return std::to_string(low + Below(high - low + 1));
+    }
 
     template <std::size_t N>
     const char* Pick(const char* const (&choices)[N]) {
         return choices[Below(N)];
     }
 
-    // Mostly a climb a player would ask about, sometimes anything at all.
-    std::string Range(std::uint32_t highest) {
-        if (Chance(7, 8)) {
-            const std::uint32_t start = Below(highest + 1);
-            const std::uint32_t end = start + Below(highest - start + 1);
-            return std::to_string(start) + ":" + std::to_string(end);
-        }
-        return Value() + ":" + Value();
+    // Mostly a start below the end, as players type them.
+    void SetRange(CalculationRequest& request, const RequestRange& range, std::uint32_t high) {
+        const std::uint32_t middle = high / 2;
+        range.start.text(request) = Value(0, middle);
+        range.end.text(request) = Chance(1, 5) ? Value(0, high) : Value(middle, high);
     }
 
-    std::string Value() {
-        switch (Below(16)) {
+    // Three texts in four a plain whole number; the rest anything a box
+    // may hold.
+    std::string Value(std::uint32_t low, std::uint32_t high) {
+        static const char* const kFractions[] = {".5", ".25", ".1", ".75", ".999"};
+        static const char* const kGarbage[] = {"",
+                                               " ",
+                                               "abc",
+                                               "1_0",
+                                               "nan",
+                                               "inf",
+                                               "-inf",
+                                               "0x10",
+                                               "1e",
+                                               "1.2.3",
+                                               "+",
+                                               "-",
+                                               ".",
+                                               "10,5",
+                                               "5.",
+                                               "\xd9\xa3",
+                                               "\xc3\xa9",
+                                               "\xf0\x9f\x98\x80",
+                                               "1 0",
+                                               "\t7\t",
+                                               "e5",
+                                               "--1",
+                                               "1e99999",
+                                               "1e-99999",
+                                               "\xc2\xa0",
+                                               "\"",
+                                               "\\",
+                                               "\n",
+                                               "{",
+                                               "Knight",
+                                               "99999999999",
+                                               "-1"};
+        if (!Chance(1, 4)) {
+            return Whole(low, high);
+        }
+        switch (Below(10)) {
         case 0:
-            return std::to_string(Below(3000));
+            return Whole(low, high) + Pick(kFractions);
         case 1:
-            return std::to_string(Below(200)) + "." + std::to_string(Below(100));
-        case 2: {
-            static const char* const kOdd[] = {"",     "-1",          "abc", "1e3",
-                                               "0x10", "99999999999", " 7",  "5."};
-            return Pick(kOdd);
-        }
+            return Whole(1, 9) + "e" + Whole(0, 2);
+        case 2:
+            return Whole(low, high) + "." + std::to_string(Below(10)) + "E+0";
         case 3:
-            return std::to_string(Below(1000000));
+            return Chance(2, 5) ? Pick(kGarbage) : Whole(low, high);
+        case 4:
+            return "-" + Whole(1, 1000000000) + std::string(Below(21), '0');
+        case 5:
+            return "-" + Whole(1, 9) + "e" + Whole(3, 320);
+        case 6:
+            return " " + Whole(low, high) + " ";
+        case 7:
+            return Chance(2, 5) ? Whole(high, high + 60) : Whole(low, high);
+        case 8:
+            return Whole(low, high) + "." + std::string(Below(31), '0') + std::to_string(Below(10));
         default:
-            return std::to_string(Below(160));
+            return Whole(0, 1000000);
         }
     }
 
-    static std::string Escaped(std::string_view text) {
-        std::string escaped;
-        for (char c : text) {
-            if (c == '"' || c == '\\') {
-                escaped += '\\';
-            }
-            escaped += c;
+    // All but one request in forty gets past the limit checks to the
+    // arithmetic: an end the checks find too high is lowered until they pass.
+    // The checks are the calculator's own, so that no copy of its limits is
+    // kept here.
+    void KeepMostEndsWithinTheLimits(CalculationRequest& request) {
+        if (Chance(1, 40)) {
+            return;
         }
-        return escaped;
+        for (int round = 0; round < 64; ++round) {
+            try {
+                VocationProfile profile;
+                const auto warning = FirstWarning(request, profile);
+                if (!warning) {
+                    return;
+                }
+                std::string* end = nullptr;
+                for (const auto& range : kRanges) {
+                    if (range.end.field == warning->field) {
+                        end = &range.end.text(request);
+                    }
+                }
+                if (end == nullptr) {
+                    return;
+                }
+                const double value = std::min(ParseNumber(*end), 1e9);
+                *end = std::to_string(Below(static_cast<std::uint32_t>(value)));
+            } catch (const std::exception&) {
+                return; // not a number, or no vocation: the calculation says so
+            }
+        }
     }
 
     std::mt19937 m_random;
 };
 
+// Lines that every build must refuse alike: broken JSON, unknown keys, a
+// range without its colon, a value of the wrong type, an unpaired
+// surrogate, text after the object.
+constexpr std::string_view kRefused[] = {
+    "",
+    "{",
+    R"({"vocation":"Knight")",
+    R"({"speed":"1:2"})",
+    R"({"magic":"12"})",
+    R"({"magic":"1:2:3"})",
+    R"({"vocation":"Elf"})",
+    R"({"promotion":"maybe"})",
+    "[]",
+    R"({"magic":1})",
+    R"({"magic":"\ud800:1"})",
+    R"({"magic":"0:5"} x)",
+};
+
 } // namespace
+} // namespace tallyvane
 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: clirequests COUNT SEED\n";
         return 2;
     }
-    Requests requests(static_cast<std::uint32_t>(std::stoul(argv[2])));
+    tallyvane::Requests requests(static_cast<std::uint32_t>(std::stoul(argv[2])));
     for (unsigned long id = 1, count = std::stoul(argv[1]); id <= count; ++id) {
-        std::cout << requests.Next(id) << '\n';
+        // Every other line leaves out what keeps its initial value.
+        const auto request = requests.Next();
+        const auto idText = std::to_string(id);
+        std::cout << (id % 2 == 0
+                          ? tallyvane::RequestJson(request, idText)
+                          : tallyvane::RequestJson(request, idText, tallyvane::InitialRequest()))
+                  << '\n';
+    }
+    for (const auto line : tallyvane::kRefused) {
+        std::cout << line << '\n';
     }
     return std::cout.good() ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "calculator/conversions.h"
 #include "calculator/countedloop.h"
+#include "referencesteps.h"
 
 #include <algorithm>
 #include <clocale>
@@ -90,7 +91,6 @@ TEST(ParseNumber, IgnoresTheUserLocale) {
     EXPECT_EQ(ParseNumber("10.5"), 10.5);
     EXPECT_THROW(ParseNumber("10,5"), CalculationError);
     EXPECT_THROW(ParseNumber("1.000,5"), CalculationError);
-    EXPECT_EQ(NumberText(12.0), " 12");
     EXPECT_EQ(FormatDuration(1275456000), "354293:20");
     std::setlocale(LC_ALL, previous.c_str());
 }
@@ -126,39 +126,11 @@ TEST(RoundToInteger, FailsOutsideThirtyTwoBits) {
     }
 }
 
-TEST(NumberTexts, WriteWholeValues) {
+TEST(IntegerText, WritesTheDigits) {
     EXPECT_EQ(IntegerText(400), "400");
     EXPECT_EQ(IntegerText(-100), "-100");
     EXPECT_EQ(IntegerText(0), "0");
     EXPECT_EQ(IntegerText(std::numeric_limits<std::int32_t>::min()), "-2147483648");
-    EXPECT_EQ(NumberText(5), " 5");
-    EXPECT_EQ(NumberText(0), " 0");
-    EXPECT_EQ(NumberText(-7), "-7");
-    EXPECT_EQ(NumberText(1e20), " 100000000000000000000");
-    EXPECT_EQ(RoundDown(2.9), 2.0);
-    EXPECT_EQ(RoundDown(-2.1), -3.0);
-}
-
-TEST(ReplaceText, ReplacesLeftToRightWithoutOverlap) {
-    struct Case {
-        std::string text, find, replacement, result;
-    };
-    const std::vector<Case> cases = {
-        {"", " ", "", ""},        {"0 5", " ", "", "05"},   {"a b  c", " ", "", "abc"},
-        {"abc", "x", "y", "abc"}, {"aaa", "aa", "b", "ba"}, {"aXa", "a", "aa", "aaXaa"},
-        {"  ", " ", "-", "--"},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(ReplaceText(c.text, c.find, c.replacement), c.result) << '"' << c.text << '"';
-    }
-}
-
-TEST(ReplaceText, FailsBeyondSixteenBitPositions) {
-    EXPECT_THROW(ReplaceText("abc", "", "x"), CalculationError);
-    EXPECT_THROW(ReplaceText("a", std::string(32768, 'a'), ""), CalculationError);
-    EXPECT_EQ(ReplaceText(std::string(40000, 'a'), " ", ""), std::string(40000, 'a'));
-    EXPECT_EQ(ReplaceText(std::string(32765, 'a') + " ", " ", ""), std::string(32765, 'a'));
-    EXPECT_THROW(ReplaceText(std::string(32766, 'a') + " ", " ", ""), CalculationError);
 }
 
 TEST(FormatDuration, DropsSecondsBelowAMinute) {
@@ -181,17 +153,6 @@ TEST(FormatDuration, DropsSecondsBelowAMinute) {
     for (const auto& [seconds, text] : cases) {
         EXPECT_EQ(FormatDuration(seconds), text) << seconds;
     }
-}
-
-// The duration text's own steps, one by one, for the quick version to
-// agree with.
-std::string DurationBySteps(std::int32_t seconds) {
-    const double hours = RoundDown(seconds / 60.0 / 60.0);
-    const auto minutes = static_cast<std::int64_t>(RoundDown(seconds / 60.0)) % 60;
-    auto twoDigits = [](double value) {
-        return value < 10.0 ? "0" + NumberText(value) : NumberText(value);
-    };
-    return ReplaceText(twoDigits(hours) + ":" + twoDigits(static_cast<double>(minutes)), " ", "");
 }
 
 TEST(FormatDuration, AgreesWithItsStepsOverTheWholeRange) {

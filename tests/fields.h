@@ -22,34 +22,29 @@ inline const std::vector<std::string> kOutputNames = [] {
     return names;
 }();
 
-inline const std::vector<std::string> kInputNames = {
-    "SkillStart(0)", "SkillStart(1)", "SkillStart(2)", "SkillEnd(0)", "SkillEnd(1)", "SkillEnd(2)",
-    "DistStart",     "DistEnd",       "MagStart",      "MagEnd",      "ExpStart",    "ExpEnd"};
+inline const std::vector<std::string> kInputNames = [] {
+    std::vector<std::string> names;
+    for (const auto& range : kRanges) {
+        names.emplace_back(range.start.control);
+        names.emplace_back(range.end.control);
+    }
+    return names;
+}();
 
 // "SkillStart(1)" in the layout is the control SkillStart_1 in the form.
-inline std::string ObjectName(std::string controlName) {
-    for (char& c : controlName) {
-        c = c == '(' ? '_' : c;
-    }
-    std::erase(controlName, ')');
-    return controlName;
+inline std::string ObjectName(std::string_view controlName) {
+    return ControlObjectName(controlName);
 }
 
 inline std::string& Input(CalculationRequest& request, std::string_view name) {
-    if (name == "cboVocation") {
+    if (name == kVocationChoice.control) {
         return request.vocation;
     }
-    std::pair<std::string_view, std::string*> fields[] = {
-        {"SkillStart(0)", &request.skillStart[0]}, {"SkillStart(1)", &request.skillStart[1]},
-        {"SkillStart(2)", &request.skillStart[2]}, {"SkillEnd(0)", &request.skillEnd[0]},
-        {"SkillEnd(1)", &request.skillEnd[1]},     {"SkillEnd(2)", &request.skillEnd[2]},
-        {"DistStart", &request.distStart},         {"DistEnd", &request.distEnd},
-        {"MagStart", &request.magStart},           {"MagEnd", &request.magEnd},
-        {"ExpStart", &request.expStart},           {"ExpEnd", &request.expEnd},
-    };
-    for (auto& [fieldName, field] : fields) {
-        if (fieldName == name) {
-            return *field;
+    for (const auto& range : kRanges) {
+        for (const auto& text : {range.start, range.end}) {
+            if (text.control == name) {
+                return text.text(request);
+            }
         }
     }
     throw std::invalid_argument("no input named " + std::string(name));
@@ -78,7 +73,7 @@ inline const std::optional<std::string>& Output(const CalculationResult& result,
 inline CalculationRequest InitialRequest(const FieldTexts& changes) {
     CalculationRequest request = InitialRequest();
     for (const auto& [name, text] : changes) {
-        if (name == "optPromoNo") {
+        if (name == kPromotionNoChoice.control) {
             request.promotionNo = text == "1";
         } else {
             Input(request, name) = text;

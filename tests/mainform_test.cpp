@@ -337,6 +337,23 @@ private slots:
         QVERIFY(!Control<QComboBox>("cboVocation")->accessibleName().isEmpty());
     }
 
+    // The form spells what the request's table says of each of its boxes.
+    void everyInputIsTheOneTheRequestNames() {
+        for (const auto& range : kRanges) {
+            for (const auto& text : {range.start, range.end}) {
+                auto* box = Control(FormName(std::string(text.control)));
+                QCOMPARE(box->accessibleName(),
+                         QString::fromUtf8(text.accessibleName.data(), text.accessibleName.size()));
+                QCOMPARE(box->maxLength(), text.maxLength == 0 ? 32767 : int(text.maxLength));
+            }
+        }
+        for (const auto& choice : {kVocationChoice, kPromotionNoChoice}) {
+            const auto* control = Control<QWidget>(FormName(std::string(choice.control)));
+            QCOMPARE(control->accessibleName(),
+                     QString::fromUtf8(choice.accessibleName.data(), choice.accessibleName.size()));
+        }
+    }
+
     void tabFollowsTheColumnsTopToBottom() {
         const QStringList expected = {
             "cboVocation",     "optPromoYes",  "optPromoNo",      "MagStart",

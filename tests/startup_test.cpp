@@ -5,6 +5,7 @@
 #include "gui/startupwindowflags.h"
 #include "messageboxrecorder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -241,7 +242,17 @@ private slots:
         label->setFocus();
         QTest::keyClick(label, Qt::Key_Space);
         QTest::keyClick(label, Qt::Key_Return);
-        QCOMPARE(m_browser.opened.size(), 3);
+        // Screen readers see a link, by its caption, and press it.
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->role(), QAccessible::Link);
+        QCOMPARE(spoken->text(QAccessible::Name), label->text());
+        QVERIFY(spoken->state().focusable);
+        QAccessibleActionInterface* actions = spoken->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        actions->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_browser.opened.size(), 4);
         for (const auto& opened : m_browser.opened) {
             QCOMPARE(opened.toString(QUrl::FullyEncoded), address);
         }

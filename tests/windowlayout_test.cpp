@@ -4,6 +4,7 @@
 #include "gui/layoutfactor.h"
 #include "gui/layouttable.h"
 #include "gui/mainform.h"
+#include "gui/splashpicture.h"
 #include "gui/splashscreen.h"
 #include "gui/windowfonts.h"
 #include "ui_aboutform.h"
@@ -16,7 +17,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -183,6 +186,32 @@ private slots:
         QCOMPARE(LayoutFactor(), std::ceil(needed * 60 - 1e-9) / 60);
     }
 
+    void theCaptionFaceScales_data() {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("scalable");
+        QTest::addColumn<QString>("face");
+        const QString ms = QStringLiteral("MS Sans Serif");
+        const QString microsoft = QStringLiteral("Microsoft Sans Serif");
+        const QString dejaVu = QStringLiteral("DejaVu Sans");
+        QTest::newRow("Windows: the bitmap and its twin")
+            << QStringList{dejaVu, ms, microsoft} << QStringList{dejaVu, microsoft} << microsoft;
+        QTest::newRow("the bitmap alone")
+            << QStringList{dejaVu, ms} << QStringList{dejaVu} << QString();
+        QTest::newRow("Wine: a scalable MS Sans Serif")
+            << QStringList{ms, dejaVu} << QStringList{ms, dejaVu} << ms;
+        QTest::newRow("neither") << QStringList{dejaVu} << QStringList{dejaVu} << QString();
+    }
+
+    void theCaptionFaceScales() {
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, scalable);
+        QFETCH(QString, face);
+        QCOMPARE(
+            CaptionFace(installed,
+                        [&scalable](const QString& family) { return scalable.contains(family); }),
+            face);
+    }
+
     // The table the build writes, against what the calculator gives now.
     void theExtremeFiguresAreThoseOfTheCalculator() {
         std::set<std::tuple<std::size_t, std::string, std::string>> expected;
@@ -199,6 +228,40 @@ private slots:
         }
         QVERIFY(!table.empty());
         QVERIFY(table == expected);
+    }
+
+    // The window's common faces and scales find the picture drawn ahead,
+    // and it is the drawing at the size the window needs; any other
+    // factor or scale gets it drawn there and then.
+    void theStartupPictureIsTheDrawingAtTheWindowsSize_data() { faces_data(); }
+
+    void theStartupPictureIsTheDrawingAtTheWindowsSize() {
+#ifdef Q_OS_WIN
+        QSKIP("The Windows edition draws its pictures from PNGs at three sizes");
+#endif
+        QFETCH(QString, face);
+        UseFace(face);
+        const double factor = LayoutFactor();
+        const qreal ratio = m_splash->devicePixelRatioF();
+        QVERIFY2(!PrerenderedSplashPicture(factor, ratio).isEmpty(),
+                 qPrintable(QStringLiteral("no picture drawn ahead for factor %1/60 at %2 %")
+                                .arg(factor * 60)
+                                .arg(ratio * 100)));
+        for (const qreal scale : {ratio, 1.75}) {
+            const QImage picture = SplashPicture(factor, scale);
+            QCOMPARE(picture.devicePixelRatio(), scale);
+            const QSizeF size = picture.deviceIndependentSize();
+            QVERIFY(std::abs(size.width() - 300 * factor) <= 1);
+            QVERIFY(std::abs(size.height() - 150 * factor) <= 1);
+            QImage drawing(picture.size(), QImage::Format_ARGB32_Premultiplied);
+            drawing.fill(Qt::transparent);
+            QPainter painter(&drawing);
+            QSvgRenderer(QStringLiteral(":/splash.svg")).render(&painter, QRectF(drawing.rect()));
+            painter.end();
+            drawing.setDevicePixelRatio(scale);
+            QCOMPARE(picture.convertToFormat(QImage::Format_RGB32),
+                     drawing.convertToFormat(QImage::Format_RGB32));
+        }
     }
 
     void picturesAreDrawnForTheScreen() {

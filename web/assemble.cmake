@@ -24,14 +24,12 @@ foreach(name "Brukan Ashmantle" Quorrel Tamblin Sevira)
 endforeach()
 html_escape(DOWNLOAD_HTML "${DOWNLOAD_ADDRESS}")
 html_escape(TITLE_HTML "${TITLE}")
-file(STRINGS ${DEPS}/share/licenses/versions versions)
-foreach(line IN LISTS versions)
-    string(REPLACE " " ";" parts "${line}")
-    list(GET parts 0 package)
-    list(GET parts 1 version)
-    string(REPLACE "4" "" package "${package}")
-    string(TOUPPER "${package}" package)
-    html_escape(${package}_VERSION "${version}")
+# The exact Debian source versions the libraries were built from.
+foreach(library GMP MPFR)
+    file(STRINGS ${${library}_PREFIX}/share/licences/source source)
+    string(REPLACE " " ";" source "${source}")
+    list(GET source 1 version)
+    html_escape(${library}_VERSION "${version}")
 endforeach()
 
 # The start-up card's own rules go into the page, allowed by their hash.
@@ -44,7 +42,7 @@ execute_process(
 foreach(page index.html licenses.html manifest.webmanifest)
     configure_file(${CMAKE_CURRENT_LIST_DIR}/site/${page} ${OUTPUT}/${page} @ONLY)
 endforeach()
-foreach(file app.js critical.css style.css)
+foreach(file app.js module.js critical.css style.css)
     file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/${file} DESTINATION ${OUTPUT})
 endforeach()
 file(COPY ${MODULE_DIR}/tallyvane.js ${MODULE_DIR}/tallyvane.wasm DESTINATION ${OUTPUT})
@@ -86,14 +84,18 @@ execute_process(
 # Tallyvane's own licence; GMP's and MPFR's texts and copyright notices, and
 # the scripts this build made them with.
 configure_file(${SOURCE_DIR}/LICENSE ${OUTPUT}/licenses/tallyvane-LICENSE.txt COPYONLY)
+# The texts of the licences the page is under, not every one a source
+# ships (GMP's GPL version 2 alternative).
+set(gmp_texts COPYING.LESSERv3 COPYINGv3 copyright)
+set(mpfr_texts COPYING.LESSER COPYING copyright)
 foreach(library gmp mpfr)
-    file(GLOB texts ${DEPS}/share/licenses/${library}/*)
-    foreach(text IN LISTS texts)
-        get_filename_component(name ${text} NAME)
-        configure_file(${text} ${OUTPUT}/licenses/${library}-${name}.txt COPYONLY)
+    string(TOUPPER ${library} prefix)
+    foreach(name IN LISTS ${library}_texts)
+        configure_file(${${prefix}_PREFIX}/share/licences/${name} ${OUTPUT}/licenses/${library}-${name}.txt
+            COPYONLY)
     endforeach()
 endforeach()
-foreach(script wasm-deps debian-source)
+foreach(script deps debian-source)
     configure_file(${SOURCE_DIR}/scripts/${script}.sh ${OUTPUT}/licenses/${script}.sh.txt COPYONLY)
 endforeach()
 
@@ -101,8 +103,11 @@ endforeach()
 # ./), its script, styles, module and pictures, its icon among them. The
 # home screen icons are for installing, which needs the network anyway, and
 # the licences and sources are fetched when they are opened.
-file(GLOB files RELATIVE ${OUTPUT} ${OUTPUT}/pictures/*)
-list(APPEND files app.js style.css tallyvane.js tallyvane.wasm manifest.webmanifest)
+file(GLOB files RELATIVE ${OUTPUT} ${OUTPUT}/pictures/* ${OUTPUT}/*.js ${OUTPUT}/*.css
+    ${OUTPUT}/*.wasm)
+# The card's own rules are in the page already.
+list(REMOVE_ITEM files critical.css)
+list(APPEND files manifest.webmanifest)
 list(SORT files)
 file(SHA256 ${OUTPUT}/index.html hash)
 set(hashes "${hash} index.html\n")

@@ -1,12 +1,59 @@
 // The web edition's one entry point into the calculator.
+#include "calculator/json/jsonstring.h"
 #include "calculator/json/requestjson.h"
 #include "calculator/json/requestlimit.h"
 #include "calculator/messages.h"
+#include "calculator/request.h"
 
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
+
+// "id" and "label": the box's id in the page and its spoken name.
+void AppendBox(std::string& json, std::string_view control, std::string_view accessibleName) {
+    json += ",\"id\":";
+    tallyvane::AppendJsonString(json, tallyvane::ControlObjectName(control));
+    json += ",\"label\":";
+    tallyvane::AppendJsonString(json, accessibleName);
+}
+
+void AppendText(std::string& json, const tallyvane::RequestText& text) {
+    json += "{\"field\":";
+    tallyvane::AppendJsonString(json, text.field);
+    AppendBox(json, text.control, text.accessibleName);
+    json += ",\"maxLength\":";
+    json += std::to_string(text.maxLength);
+    json += '}';
+}
+
+void AppendChoice(std::string& json, std::string_view name,
+                  const tallyvane::RequestChoice& choice) {
+    json += '"';
+    json += name;
+    json += "\":{\"option\":";
+    tallyvane::AppendJsonString(json, choice.option);
+    AppendBox(json, choice.control, choice.accessibleName);
+    json += "},";
+}
+
+std::string RequestFieldsJson() {
+    std::string json = "{";
+    AppendChoice(json, "vocation", tallyvane::kVocationChoice);
+    AppendChoice(json, "promotionNo", tallyvane::kPromotionNoChoice);
+    json += "\"ranges\":[";
+    for (const auto& range : tallyvane::kRanges) {
+        json += &range == tallyvane::kRanges.begin() ? "{\"option\":" : ",{\"option\":";
+        tallyvane::AppendJsonString(json, range.option);
+        json += ",\"start\":";
+        AppendText(json, range.start);
+        json += ",\"end\":";
+        AppendText(json, range.end);
+        json += '}';
+    }
+    return json + "]}";
+}
 
 std::string answer;
 
@@ -64,5 +111,16 @@ const char* tallyvane_general_error() noexcept {
     } catch (...) {
         return kUnanswerable;
     }
+}
+
+// What a request is made of, as JSON, for the page to build requests from
+// its boxes: {"vocation":{"option":"vocation","id":"cboVocation",
+// "label":"Vocation"}, "promotionNo":{...}, "ranges":[{"option":"magic",
+// "start":{"field":"magStart","id":"MagStart","label":"Magic level start",
+// "maxLength":2},"end":{...}}, ...]}, the ranges in kRanges' order; a
+// maxLength of 0 is no limit.
+const char* tallyvane_request_fields() {
+    static const std::string fields = RequestFieldsJson();
+    return fields.c_str();
 }
 }

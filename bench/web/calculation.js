@@ -4,42 +4,32 @@
 'use strict';
 
 (() => {
-  const RANGES = [['magic', 'magStart', 'magEnd'], ['fist', 0], ['sword', 1], ['shielding', 2],
-    ['distance', 'distStart', 'distEnd'], ['level', 'expStart', 'expEnd']];
-
-  // A batch line's request as the texts of the window's boxes.
-  function fields(request) {
-    const f = {vocation: request.vocation, promotionNo: request.promotion === 'no',
-      skillStart: [], skillEnd: []};
-    for (const [key, start, end] of RANGES) {
-      const [a, b] = request[key].split(':');
-      if (typeof start === 'number') {
-        f.skillStart[start] = a;
-        f.skillEnd[start] = b;
-      } else {
-        f[start] = a;
-        f[end] = b;
+  // A batch line's request as the texts of the window's boxes, by box id,
+  // and as the plain calculation takes them.
+  function fields(tallyvane, request) {
+    const texts = {};
+    const f = {vocation: request[tallyvane.fields.vocation.option],
+      promotionNo: request[tallyvane.fields.promotionNo.option] === 'no', skillStart: [], skillEnd: []};
+    for (const {option, start, end} of tallyvane.fields.ranges) {
+      const [a, b] = request[option].split(':');
+      for (const [{field, id}, text] of [[start, a], [end, b]]) {
+        texts[id] = text;
+        const row = /^(skill(?:Start|End))(\d)$/.exec(field);
+        if (row) {
+          f[row[1]][Number(row[2])] = text;
+        } else {
+          f[field] = text;
+        }
       }
     }
+    f.texts = texts;
     return f;
   }
 
-  // As the page does: one buffer for the requests, grown when one does not fit.
-  let buffer = 0;
-  let capacity = 0;
-  function viaModule(module, f) {
-    const json = JSON.stringify({vocation: f.vocation, promotion: f.promotionNo ? 'no' : 'yes',
-      magic: `${f.magStart}:${f.magEnd}`, fist: `${f.skillStart[0]}:${f.skillEnd[0]}`,
-      sword: `${f.skillStart[1]}:${f.skillEnd[1]}`, shielding: `${f.skillStart[2]}:${f.skillEnd[2]}`,
-      distance: `${f.distStart}:${f.distEnd}`, level: `${f.expStart}:${f.expEnd}`});
-    const size = module.lengthBytesUTF8(json) + 1;
-    if (size > capacity) {
-      module._free(buffer);
-      capacity = Math.max(size, 2 * capacity, 1024);
-      buffer = module._malloc(capacity);
-    }
-    module.stringToUTF8(json, buffer, size);
-    return JSON.parse(module.UTF8ToString(module._tallyvane_calculate(buffer)));
+  // As the page does it, from the boxes' texts to the parsed outcome.
+  function viaModule(tallyvane, f) {
+    const json = tallyvane.requestJson(f.vocation, f.promotionNo, (id) => f.texts[id]);
+    return JSON.parse(tallyvane.answer(json));
   }
 
   let sink = 0;
@@ -57,9 +47,10 @@
   }
 
   createTallyvane().then((module) => {
-    const wasm = (f) => viaModule(module, f);
+    const tallyvane = tallyvaneCalls(module);
+    const wasm = (f) => viaModule(tallyvane, f);
     globalThis.measure = (request, batches = 21) => {
-      const f = fields(request);
+      const f = fields(tallyvane, request);
       const shown = ({outputs, message}) => JSON.stringify([outputs, message &&
         [message.text, message.title, message.style]]);
       const same = shown(wasm(f)) === shown(plainCalculate(f));

@@ -156,6 +156,44 @@ JsonRequest RequestFromJson(std::string_view json) {
     return parsed;
 }
 
+namespace {
+
+// Every option, or with a base only those whose value differs from its.
+std::string WrittenRequest(const CalculationRequest& request, std::string_view id,
+                           const CalculationRequest* base) {
+    std::string json = "{";
+    if (!id.empty()) {
+        json += "\"id\":"sv;
+        json += id;
+    }
+    const auto options = RequestOptions(request);
+    const auto baseOptions = base ? RequestOptions(*base) : decltype(options){};
+    for (std::size_t i = 0; i < options.size(); ++i) {
+        const auto& [option, value] = options[i];
+        if (base && baseOptions[i].second == value) {
+            continue;
+        }
+        if (json.size() > 1) {
+            json += ',';
+        }
+        AppendMember(json, option);
+        AppendJsonString(json, value);
+    }
+    json += '}';
+    return json;
+}
+
+} // namespace
+
+std::string RequestJson(const CalculationRequest& request, std::string_view id) {
+    return WrittenRequest(request, id, nullptr);
+}
+
+std::string RequestJson(const CalculationRequest& request, std::string_view id,
+                        const CalculationRequest& base) {
+    return WrittenRequest(request, id, &base);
+}
+
 std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id) {
     std::string json;
     json.reserve(512);

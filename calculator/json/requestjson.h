@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calculator/calculation.h"
+#include "requesterror.h"
 
 #include <cstddef>
 #include <optional>
@@ -8,14 +9,6 @@
 #include <string_view>
 
 namespace tallyvane {
-
-// Why a request could not be taken as it came: the text for the user, and
-// the option it concerns ("fist", "vocation"), empty when it is not one
-// option's.
-struct RequestError {
-    std::string text;
-    std::string field{};
-};
 
 // A request read from one JSON object whose keys are tallyvane-cli's option
 // names without the dashes, each with a string value as on the command line:
@@ -33,6 +26,19 @@ struct JsonRequest {
 // whenever it could be read, so that even a refused request is answered
 // under its id.
 JsonRequest RequestFromJson(std::string_view json);
+
+// The request as one JSON object, every option given, in kRanges' order
+// after the vocation and the promotion; id, already JSON text, comes first
+// when it is not empty. Every text is written as it is, so that
+// RequestFromJson reads the request back as it was unless the vocation is
+// none of kVocations or a range's text has a colon of its own: those it
+// refuses, as it would the same request typed.
+std::string RequestJson(const CalculationRequest& request, std::string_view id = {});
+
+// The same with only the options whose value differs from base's: with
+// InitialRequest() as base, what a reader needs to get the request back.
+std::string RequestJson(const CalculationRequest& request, std::string_view id,
+                        const CalculationRequest& base);
 
 // An outcome as one JSON object on one line, without the newline:
 //   {"id":..., "status":"ok"|"warning"|"error",

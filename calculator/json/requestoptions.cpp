@@ -4,41 +4,10 @@
 #include "jsonstring.h"
 
 #include <algorithm>
-#include <array>
 #include <string>
 
 namespace tallyvane {
 namespace {
-
-struct RangeOption {
-    std::string_view option;
-    std::string_view startField, endField;
-    std::string& (*start)(CalculationRequest&);
-    std::string& (*end)(CalculationRequest&);
-};
-
-// clang-format off
-constexpr std::array<RangeOption, 6> kRanges = {{
-    {"magic", kMagStartField, kMagEndField,
-     [](CalculationRequest& r) -> auto& { return r.magStart; },
-     [](CalculationRequest& r) -> auto& { return r.magEnd; }},
-    {"fist", kSkillStartFields[0], kSkillEndFields[0],
-     [](CalculationRequest& r) -> auto& { return r.skillStart[0]; },
-     [](CalculationRequest& r) -> auto& { return r.skillEnd[0]; }},
-    {"sword", kSkillStartFields[1], kSkillEndFields[1],
-     [](CalculationRequest& r) -> auto& { return r.skillStart[1]; },
-     [](CalculationRequest& r) -> auto& { return r.skillEnd[1]; }},
-    {"shielding", kSkillStartFields[2], kSkillEndFields[2],
-     [](CalculationRequest& r) -> auto& { return r.skillStart[2]; },
-     [](CalculationRequest& r) -> auto& { return r.skillEnd[2]; }},
-    {"distance", kDistStartField, kDistEndField,
-     [](CalculationRequest& r) -> auto& { return r.distStart; },
-     [](CalculationRequest& r) -> auto& { return r.distEnd; }},
-    {"level", kExpStartField, kExpEndField,
-     [](CalculationRequest& r) -> auto& { return r.expStart; },
-     [](CalculationRequest& r) -> auto& { return r.expEnd; }},
-}};
-// clang-format on
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     const auto lower = [](char c) {
@@ -48,8 +17,8 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
                                               [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-const RangeOption* FindRange(std::string_view option) {
-    const auto found = std::find_if(kRanges.begin(), kRanges.end(), [&](const RangeOption& range) {
+const RequestRange* FindRange(std::string_view option) {
+    const auto found = std::find_if(kRanges.begin(), kRanges.end(), [&](const RequestRange& range) {
         return range.option == option;
     });
     return found == kRanges.end() ? nullptr : &*found;
@@ -65,12 +34,13 @@ RequestError Refused(std::string_view prefix, std::string_view option, std::stri
 } // namespace
 
 bool IsRequestOption(std::string_view option) {
-    return option == "vocation" || option == "promotion" || FindRange(option) != nullptr;
+    return option == kVocationChoice.option || option == kPromotionNoChoice.option ||
+           FindRange(option) != nullptr;
 }
 
 std::optional<RequestError> ApplyOption(CalculationRequest& request, std::string_view option,
                                         std::string_view value, std::string_view prefix) {
-    if (option == "vocation") {
+    if (option == kVocationChoice.option) {
         for (const auto vocation : kVocations) {
             if (EqualsIgnoringCase(value, vocation)) {
                 request.vocation = vocation;
@@ -79,7 +49,7 @@ std::optional<RequestError> ApplyOption(CalculationRequest& request, std::string
         }
         return Refused(prefix, option, "Knight, Paladin, Sorcerer or Druid", value);
     }
-    if (option == "promotion") {
+    if (option == kPromotionNoChoice.option) {
         if (EqualsIgnoringCase(value, "yes") || EqualsIgnoringCase(value, "no")) {
             request.promotionNo = EqualsIgnoringCase(value, "no");
             return std::nullopt;
@@ -88,25 +58,37 @@ std::optional<RequestError> ApplyOption(CalculationRequest& request, std::string
     }
     // The two texts go to the calculation as typed; only the colon between
     // them is the request's own.
-    const RangeOption& range = *FindRange(option);
+    const RequestRange& range = *FindRange(option);
     const auto colon = value.find(':');
     if (colon == std::string_view::npos || value.find(':', colon + 1) != std::string_view::npos) {
         return Refused(prefix, option, "START:END", value);
     }
-    range.start(request) = std::string(value.substr(0, colon));
-    range.end(request) = std::string(value.substr(colon + 1));
+    range.start.text(request) = std::string(value.substr(0, colon));
+    range.end.text(request) = std::string(value.substr(colon + 1));
     return std::nullopt;
 }
 
+std::vector<std::pair<std::string_view, std::string>>
+RequestOptions(const CalculationRequest& request) {
+    std::vector<std::pair<std::string_view, std::string>> options;
+    options.reserve(2 + kRanges.size());
+    options.emplace_back(kVocationChoice.option, request.vocation);
+    options.emplace_back(kPromotionNoChoice.option, request.promotionNo ? "no" : "yes");
+    for (const auto& range : kRanges) {
+        options.emplace_back(range.option, range.start.Of(request) + ':' + range.end.Of(request));
+    }
+    return options;
+}
+
 std::optional<OptionPart> OptionOfField(std::string_view field) {
-    if (field == "vocation") {
-        return OptionPart{"vocation", ""};
+    if (field == kVocationChoice.option) {
+        return OptionPart{kVocationChoice.option, ""};
     }
     for (const auto& range : kRanges) {
-        if (range.startField == field) {
+        if (range.start.field == field) {
             return OptionPart{range.option, "start"};
         }
-        if (range.endField == field) {
+        if (range.end.field == field) {
             return OptionPart{range.option, "end"};
         }
     }

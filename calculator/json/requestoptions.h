@@ -1,10 +1,13 @@
 #pragma once
 
-#include "calculator/calculation.h"
-#include "requestjson.h"
+#include "calculator/request.h"
+#include "requesterror.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tallyvane {
 
@@ -20,6 +23,11 @@ bool IsRequestOption(std::string_view option);
 // be one that IsRequestOption accepts.
 std::optional<RequestError> ApplyOption(CalculationRequest& request, std::string_view option,
                                         std::string_view value, std::string_view prefix = "");
+
+// Every option of the request with its value as ApplyOption takes it back:
+// the vocation, the promotion, then the ranges in kRanges' order.
+std::vector<std::pair<std::string_view, std::string>>
+RequestOptions(const CalculationRequest& request);
 
 // The option a request field belongs to, and which of its two texts it is:
 // "magEnd" is {"magic", "end"}, "vocation" {"vocation", ""}.

@@ -42,60 +42,6 @@ bool TryExactPower(double base, double exponent, double& result) {
     return true;
 }
 
-// 1 / a as a double-double, within 9u^2: q = RN(1 / a) and the exact
-// residual e = 1 - q a (q a = ph + pl exactly, 1 - ph exact as ph is within
-// 2u of 1, and the difference with pl off by at most 2u^2), then
-// 1 / a = q (1 + e + e^2 + ...), of which q + RN(q e) keeps all but 8u^2.
-constexpr double kReciprocalError = 9 * 0x1p-106;
-static_assert(2 * 0x1p-106 + 2 * 0x1p-106 + 4 * 0x1p-106 <= kReciprocalError);
-DoubleDouble Reciprocal(double a) {
-    const double q = 1.0 / a;
-    const DoubleDouble qa = TwoProduct(q, a);
-    const double e = (1.0 - qa.hi) - qa.lo;
-    return FastTwoSum(q, Rounded(q * e));
-}
-
-// base ^ n for a whole n by binary powering in double-double, or nothing
-// when a step leaves 2^±900. Each squaring doubles the relative error of
-// base^(2^k) and adds 17u^2 (its own 16u^2 and the square of the error),
-// each product adds the factor's error and 17u^2, and a negative n starts
-// from the reciprocal's 9u^2: for |n| below 2^11, in all at most
-// 26u^2 |n| + 17u^2 * 2 * 11 < 2^-101 (|n| + 12).
-std::optional<PowerApproximation> ApproximateWholePower(double base, int n) {
-    constexpr int kLargest = 2047;
-    if (n == 0 || n < -kLargest || n > kLargest) {
-        return std::nullopt;
-    }
-    auto inRange = [](double x) {
-        const double magnitude = std::fabs(x);
-        return magnitude >= 0x1p-900 && magnitude <= 0x1p900;
-    };
-    DoubleDouble factor = n > 0 ? DoubleDouble{base, 0.0} : Reciprocal(base);
-    unsigned remaining = static_cast<unsigned>(n > 0 ? n : -n);
-    const int magnitude = static_cast<int>(remaining);
-    std::optional<DoubleDouble> product;
-    while (true) {
-        if (!inRange(factor.hi)) {
-            return std::nullopt;
-        }
-        if (remaining & 1u) {
-            product = product ? Multiply(*product, factor) : factor;
-            if (!inRange(product->hi)) {
-                return std::nullopt;
-            }
-        }
-        remaining >>= 1;
-        if (remaining == 0) {
-            break;
-        }
-        factor = Multiply(factor, factor);
-    }
-    return PowerApproximation{*product, (magnitude + 12) * 0x1p-101};
-}
-static_assert(17 + kReciprocalError / 0x1p-106 <= 26);
-static_assert(26 * 2047 + 17 * 2 * 11 <= 32 * (2047 + 12));
-static_assert((2047 + 12) * 0x1p-101 <= 0x1p-60); // decides
-
 // MPFR works in its own exponent range; narrowing it to a double's for the
 // call lets mpfr_subnormalize round tiny results the way a double would,
 // instead of rounding twice.
@@ -146,10 +92,12 @@ double Power(double base, double exponent) {
     }
     std::optional<PowerApproximation> approximation;
     if (exponent == 3.0) {
-        // An exact square times the base once more: within 2^-104.
-        static_assert(1.5 * 0x1p-106 + 4 * 0x1p-159 <= 0x1p-104);
-        approximation = {Multiply(TwoProduct(base, base), base), 0x1p-104};
-    } else if (exponent == std::floor(exponent) && std::fabs(exponent) < 0x1p11 &&
+        // An exact square times the base once more: one product by a double.
+        constexpr double kCubeError = 0x1p-104;
+        static_assert(1.5 * 0x1p-106 + 4 * 0x1p-159 <= kCubeError);
+        static_assert(kCubeError <= kLargestDecidingError);
+        approximation = {Multiply(TwoProduct(base, base), base), kCubeError};
+    } else if (exponent == std::floor(exponent) && std::fabs(exponent) <= kLargestWholeExponent &&
                std::isfinite(base) && base != 0.0) {
         approximation = ApproximateWholePower(base, static_cast<int>(exponent));
     }

@@ -1,6 +1,7 @@
 #include "powerapproximation.h"
 
 #include "bitcast.h"
+#include "powertables.h"
 
 #include <array>
 #include <cstdint>
@@ -72,10 +73,33 @@ constexpr double SquaredError() {
 static_assert(SquaredError() < 0x1p-97);
 // An argument off by d gives exp off by e^d - 1 <= 1.001 d relatively;
 // with the series' own error e_s < 2^-97 the two compound to
-// e_s + 1.001 d (1 + e_s), within 2^-96 + 1.01 d.
-static_assert(SquaredError() + 0x1p-97 <= 0x1p-96);
+// e_s + 1.001 d (1 + e_s), within kSeriesAndSquarings + 1.01 d.
+constexpr double kSeriesAndSquarings = 0x1p-96;
+static_assert(SquaredError() + 0x1p-97 <= kSeriesAndSquarings);
 
 } // namespace exp_proof
+
+// Exp's bound for an argument of magnitude at most absX that is within
+// xError of the intended one: the series and squarings, and d, the
+// argument's own error and that of its reduction by multiples of ln2.
+constexpr double ExpError(double absX, double xError) {
+    return exp_proof::kSeriesAndSquarings + 1.01 * (xError + absX * 0x1p-103 + 0x1p-104);
+}
+
+// exponent * ln(base) is off by |exponent * ln(base)| * 2^-104 at most
+// (see ApproximatePower).
+constexpr double kProductOfLogError = 0x1p-104;
+
+// A fraction of a level, |exponent| < 1, of a base the tables hold:
+// |ln(base)| <= max(base, 1 / base) - 1, and a little more for the rounding
+// of the product and of absX.
+constexpr double kLargestFractionArgument =
+    (PowerTables::kLargestBase > 1 / PowerTables::kSmallestBase ? PowerTables::kLargestBase
+                                                                : 1 / PowerTables::kSmallestBase) -
+    1 + 0x1p-40;
+constexpr double kLargestFractionArgumentError = kLargestFractionArgument * kProductOfLogError;
+static_assert(ExpError(kLargestFractionArgument, kLargestFractionArgumentError) <=
+              kFractionPowerError);
 
 // Worked out once with MPFR at 128 bits and rounded to double-doubles: each
 // is within 2^-106 of the exact constant, relatively.
@@ -117,9 +141,8 @@ double PowerOfTwo(int k) {
     return BitCast<double>(static_cast<std::uint64_t>(k + 1023) << 52);
 }
 
-// exp(x) for |x.hi| <= 600, with a relative error below
-// 2^-96 + 1.01 * (xError + |x| * 2^-103 + 2^-104), where xError bounds how far x
-// itself is from the intended argument.
+// exp(x) for |x.hi| <= 600, with a relative error below ExpError(|x|, xError),
+// where xError bounds how far x itself is from the intended argument.
 //
 // Why: k = nearest(x / ln2) and r = x - k ln2 are formed with exact
 // products and sums, except for ln2 itself (a double-double, off by
@@ -153,8 +176,7 @@ PowerApproximation Exp(DoubleDouble x, double xError) {
     }
     const double twoToK = PowerOfTwo(static_cast<int>(k));
     const double absX = std::fabs(x.hi) * (1.0 + 0x1p-50);
-    return {{t.hi * twoToK, t.lo * twoToK},
-            0x1p-96 + 1.01 * (xError + Rounded(absX * 0x1p-103) + 0x1p-104)};
+    return {{t.hi * twoToK, t.lo * twoToK}, ExpError(absX, xError)};
 }
 
 } // namespace
@@ -166,13 +188,98 @@ std::optional<PowerApproximation> ApproximatePower(const WholePowers& powers, do
     // exponent * ln(base): the exact product of the high parts, the low
     // part's share rounded once (|x| * 2^-106), their sum once (|x| * 2^-105)
     // and the logarithm's own error (|x| * 2^-106).
-    static_assert(0x1p-106 + 0x1p-105 + 0x1p-106 <= 0x1p-104);
+    static_assert(0x1p-106 + 0x1p-105 + 0x1p-106 <= kProductOfLogError);
     const DoubleDouble p = TwoProduct(exponent, powers.log.hi);
     const DoubleDouble x = FastTwoSum(p.hi, p.lo + Rounded(exponent * powers.log.lo));
     if (!(std::fabs(x.hi) <= kLargestArgument)) {
         return std::nullopt;
     }
-    return Exp(x, Rounded(std::fabs(x.hi) * 0x1p-104));
+    return Exp(x, Rounded(std::fabs(x.hi) * kProductOfLogError));
+}
+
+namespace {
+
+// 1 / a as a double-double, within 9u^2: q = RN(1 / a) and the exact
+// residual e = 1 - q a (q a = ph + pl exactly, 1 - ph exact as ph is within
+// 2u of 1, and the difference with pl off by at most 2u^2), then
+// 1 / a = q (1 + e + e^2 + ...), of which q + RN(q e) keeps all but 8u^2.
+constexpr double kReciprocalError = 9 * exp_proof::kU2;
+static_assert(2 * exp_proof::kU2 + 2 * exp_proof::kU2 + 4 * exp_proof::kU2 <= kReciprocalError);
+DoubleDouble Reciprocal(double a) {
+    const double q = 1.0 / a;
+    const DoubleDouble qa = TwoProduct(q, a);
+    const double e = (1.0 - qa.hi) - qa.lo;
+    return FastTwoSum(q, Rounded(q * e));
+}
+
+// Binary powering: each squaring doubles the relative error of base^(2^k)
+// and adds 17u^2 (its own 16u^2 and the square of the error), each product
+// adds the factor's error and 17u^2, and a negative n starts from the
+// reciprocal's 9u^2. With at most as many squarings and as many products as
+// |n| has bits, that is at most 26u^2 |n| + 17u^2 * 2 * bits.
+namespace whole_power_proof {
+
+constexpr double kU2 = exp_proof::kU2;
+constexpr double kStepError = 17 * kU2;
+// What ApproximateWholePower claims, for |n| = magnitude.
+constexpr double WholePowerError(int magnitude) {
+    return (magnitude + 12) * 0x1p-101;
+}
+// No factor is further off than the largest n's bound, whose square is far
+// below u^2.
+constexpr double kLargestError = WholePowerError(kLargestWholeExponent);
+static_assert(16 * kU2 + kLargestError * kLargestError <= kStepError);
+static_assert(kStepError + kReciprocalError <= 26 * kU2);
+
+constexpr int BitsOf(int n) {
+    int bits = 0;
+    for (; n > 0; n >>= 1) {
+        ++bits;
+    }
+    return bits;
+}
+constexpr double ProvenError(int magnitude) {
+    return 26 * kU2 * magnitude + kStepError * 2 * BitsOf(kLargestWholeExponent);
+}
+// Both sides grow linearly with |n|: the two ends hold every |n| between.
+static_assert(ProvenError(1) <= WholePowerError(1));
+static_assert(ProvenError(kLargestWholeExponent) <= WholePowerError(kLargestWholeExponent));
+static_assert(kLargestError <= kLargestDecidingError);
+
+} // namespace whole_power_proof
+
+bool InRange(double x) {
+    const double magnitude = std::fabs(x);
+    return magnitude >= 0x1p-900 && magnitude <= 0x1p900;
+}
+
+} // namespace
+
+std::optional<PowerApproximation> ApproximateWholePower(double base, int n) {
+    if (n == 0 || n < -kLargestWholeExponent || n > kLargestWholeExponent) {
+        return std::nullopt;
+    }
+    DoubleDouble factor = n > 0 ? DoubleDouble{base, 0.0} : Reciprocal(base);
+    unsigned remaining = static_cast<unsigned>(n > 0 ? n : -n);
+    const int magnitude = static_cast<int>(remaining);
+    std::optional<DoubleDouble> product;
+    while (true) {
+        if (!InRange(factor.hi)) {
+            return std::nullopt;
+        }
+        if (remaining & 1u) {
+            product = product ? Multiply(*product, factor) : factor;
+            if (!InRange(product->hi)) {
+                return std::nullopt;
+            }
+        }
+        remaining >>= 1;
+        if (remaining == 0) {
+            break;
+        }
+        factor = Multiply(factor, factor);
+    }
+    return PowerApproximation{*product, whole_power_proof::WholePowerError(magnitude)};
 }
 
 } // namespace tallyvane

@@ -22,9 +22,17 @@ struct PowerApproximation {
 // exact arithmetic.
 std::optional<PowerApproximation> ApproximatePower(const WholePowers& powers, double exponent);
 
-// The bound ApproximatePower gives for any |exponent| < 1 of a base below
-// e^1.1 (3 is the largest the tables hold): PowerSequence's fractions.
+// The bound ApproximatePower gives for any |exponent| < 1 of a base the
+// tables hold: PowerSequence's fractions.
 inline constexpr double kFractionPowerError = 0x1p-95;
+
+// base ^ n for a whole n, 0 < |n| <= kLargestWholeExponent, by binary
+// powering, within (|n| + 12) 2^-101; nothing when a step leaves 2^±900.
+inline constexpr int kLargestWholeExponent = 2047;
+std::optional<PowerApproximation> ApproximateWholePower(double base, int n);
+
+// The largest relative error with which IsNearest can decide anything.
+inline constexpr double kLargestDecidingError = 0x1p-60;
 
 // Whether y.hi is the double nearest to an exact value t that y
 // approximates within relativeError, for |y.hi| inside 2^±900, where the
@@ -46,7 +54,7 @@ inline bool IsNearest(DoubleDouble y, double relativeError) {
     const double e = 1.0 + 0x1p56 * r;
     // Where doubles are evaluated wider, neither sum nor product is rounded
     // as the proof needs: then nothing is decided.
-    return kDoubleDoubleHolds && r <= 0x1p-60 && y.hi == y.hi + Rounded(y.lo * e);
+    return kDoubleDoubleHolds && r <= kLargestDecidingError && y.hi == y.hi + Rounded(y.lo * e);
 }
 
 namespace nearest_proof {
@@ -55,9 +63,7 @@ constexpr double FactorOfH(double r) {
 }
 // Below 1 with room for the rounding of this very check.
 static_assert(FactorOfH(0x1p-100) < 1.0 - 0x1p-46);
-static_assert(FactorOfH(0x1p-60) < 1.0 - 0x1p-46);
-// The bounds PowerSequence passes in decide, so the fast path is taken.
-static_assert(kFractionPowerError + WholePowers::kLargestError + 0x1p-101 <= 0x1p-60);
+static_assert(FactorOfH(kLargestDecidingError) < 1.0 - 0x1p-46);
 } // namespace nearest_proof
 
 // The double nearest to the exact value, when the approximation decides it.

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "powerapproximation.h"
 #include "powertables.h"
+
+#include <optional>
 
 namespace tallyvane {
 
@@ -14,7 +17,7 @@ namespace tallyvane {
 //
 // The error budget of such a product, relative to the exact power, which
 // the rounding test (IsNearest) is given in full:
-// - the fraction: exponent = whole + fraction exactly (see NextWithFraction),
+// - the fraction: exponent = whole + fraction exactly (see Approximate),
 //   so it adds nothing of its own;
 // - base ^ fraction: ApproximatePower's proven bound (the logarithm, the
 //   product exponent * ln(base), the reduction, the series and the
@@ -29,6 +32,8 @@ public:
     // comes from Power.
     PowerSequence(const PowerTables& tables, double base)
         : m_base(base), m_powers(tables.Of(base)) {}
+    // On a table of one's own, which must outlive the sequence.
+    explicit PowerSequence(const WholePowers& powers) : m_base(powers.base), m_powers(&powers) {}
 
     double Base() const { return m_base; }
 
@@ -43,6 +48,10 @@ public:
         return NextWithFraction(exponent);
     }
 
+    // The product the rounding test is given for exponent, and its error
+    // budget; nothing where every result comes from Power.
+    std::optional<PowerApproximation> Approximate(double exponent);
+
     // For tests: a relative error the rounding test must also cover. 1 makes
     // every test fail, so that every result comes from Power.
     void AssumeExtraError(double relativeError) { m_extraError = relativeError; }
@@ -52,6 +61,7 @@ public:
 
 private:
     double NextWithFraction(double exponent);
+    bool Product(double exponent, DoubleDouble& power);
     void StartFraction(double fraction);
 
     double m_base;

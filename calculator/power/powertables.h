@@ -17,8 +17,10 @@ public:
     // the range in which the approximations' error bounds hold, and so is
     // any beyond kCapacity: those get their powers from Power alone.
     static constexpr std::size_t kCapacity = 8;
+    static constexpr double kSmallestBase = 0.0625;
+    static constexpr double kLargestBase = 16.0;
     explicit PowerTables(std::span<const double> bases);
-    static bool Tabulates(double base) { return base >= 0.0625 && base <= 16.0; }
+    static bool Tabulates(double base) { return base >= kSmallestBase && base <= kLargestBase; }
 
     // The table of base, or nullptr when base is not one of them.
     const WholePowers* Of(double base) const {

@@ -3,6 +3,10 @@
 #   package.sh PACKAGE.env TALLYVANE.exe TALLYVANE-CLI.exe PICTURES.dll
 set -euo pipefail
 source "$1"
+# strip writes this time into each executable's header rather than the
+# clock's, and every file in the zip and the installer is dated by it.
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git -C "$source_dir" log -1 --format=%ct 2>/dev/null || echo 1767225600)}
+export SOURCE_DATE_EPOCH
 program=$2
 cli=$3
 pictures=$4
@@ -30,16 +34,20 @@ for licence in "$stage"/licences/*.txt; do
     sed -i 's/\r$//; s/$/\r/' "$licence"
 done
 
-# Every file dated alike keeps the zip the same from one build to the next.
-find "$stage" -exec touch -h -d @"${SOURCE_DATE_EPOCH:-1767225600}" {} +
+# Every file dated alike, in one order, and nothing of the build machine's
+# (owners, change times, which a tar library's zip writes too) keeps the zip
+# the same from one build to the next. A zip's dates are local times.
+chmod -R u=rwX,go=rX "$stage"
+find "$stage" -exec touch -h -d @"$SOURCE_DATE_EPOCH" {} +
 zip=$packages/Tallyvane-$version-windows-x64.zip
 rm -f "$zip"
-(cd "$binary_dir/stage" && find Tallyvane -type f | LC_ALL=C sort >../zip-files &&
-    cmake -E tar cf "$zip" --format=zip --files-from=../zip-files)
+(cd "$binary_dir/stage" && find Tallyvane -type f | LC_ALL=C sort |
+    TZ=UTC zip -q -X -D -9 "$zip" -@)
 
 installer=$packages/Tallyvane-$version-setup-x64.exe
 "$makensis" -V2 -INPUTCHARSET UTF8 \
     -DVERSION="$version" -DFILE_VERSION="$file_version" -DSTAGE="$stage" \
     -DICON="$icon" -DOUTFILE="$installer" \
     -DURL="$download_address" "$source_dir/packaging/windows/installer.nsi"
+(cd "$packages" && sha256sum "${zip##*/}" "${installer##*/}" >SHA256SUMS)
 ls -l "$zip" "$installer" | awk '{print $5, $9}'

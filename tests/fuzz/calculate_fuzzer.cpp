@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -98,10 +99,12 @@ CalculationRequest RequestFrom(const std::uint8_t* data, std::size_t size) {
     CalculationRequest request = tallyvane::InitialRequest();
     request.vocation = tallyvane::kVocations[size > 0 ? data[0] & 3 : 0];
     request.promotionNo = size > 0 && (data[0] & 4) != 0;
-    std::string* fields[] = {&request.skillStart[0], &request.skillStart[1], &request.skillStart[2],
-                             &request.skillEnd[0],   &request.skillEnd[1],   &request.skillEnd[2],
-                             &request.distStart,     &request.distEnd,       &request.magStart,
-                             &request.magEnd,        &request.expStart,      &request.expEnd};
+    // One text a line, each range's start and end in kRanges' order.
+    std::vector<std::string*> fields;
+    for (const auto& range : tallyvane::kRanges) {
+        fields.push_back(&range.start.text(request));
+        fields.push_back(&range.end.text(request));
+    }
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     rest.remove_prefix(size > 0 ? 1 : 0);
     for (std::string* field : fields) {

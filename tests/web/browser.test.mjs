@@ -420,8 +420,12 @@ describe('the licences', () => {
       const notice = await page.$eval('main', (main) => main.textContent);
       assert.match(notice, /GNU Lesser General Public License, version 3/);
       // The exact source versions the libraries were built from.
-      const versions = await readFile(join(SOURCE_DIR, 'build/wasm-deps/share/licenses/versions'), 'utf8');
-      for (const [name, version] of versions.trim().split('\n').map((line) => line.split(' '))) {
+      const deps = await readFile(join(SOURCE_DIR, 'build/wasm-deps.cmake'), 'utf8');
+      const prefixes = [...deps.matchAll(/^set\(TALLYVANE_(?:GMP|MPFR)_PREFIX "(.*)"\)$/gm)].map((m) => m[1]);
+      assert.equal(prefixes.length, 2);
+      for (const prefix of prefixes) {
+        const source = await readFile(join(prefix, 'share/licences/source'), 'utf8');
+        const [name, version] = source.trim().split(' ');
         assert.ok(notice.includes(`${name} version ${version}`), `${name} ${version} named`);
       }
       assert.deepEqual(await axeViolations(page), []);

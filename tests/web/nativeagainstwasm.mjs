@@ -1,15 +1,21 @@
-// Usage: node nativeagainstwasm.mjs TALLYVANE_JS NATIVE_LINES_PROGRAM [COUNT]
+// Usage: node nativeagainstwasm.mjs TALLYVANE_JS NATIVE_LINES_PROGRAM REQUESTS_PROGRAM [COUNT]
 //
-// The same seeded requests through the native build and, under Node, through
-// the WebAssembly module: every outcome must be the same, byte for byte.
+// The same seeded requests (REQUESTS_PROGRAM COUNT SEED writes them) through
+// the native build and, under Node, through the WebAssembly module as the
+// page calls it: every outcome must be the same, byte for byte.
 import {spawnSync} from 'node:child_process';
 import {readFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {resolve} from 'node:path';
-import {makeRequests} from './requests.mjs';
 
-const [modulePath, nativeProgram, countText = '60000'] = process.argv.slice(2);
-const requests = makeRequests(Number(countText), 18);
+const [modulePath, nativeProgram, requestsProgram, countText = '60000'] = process.argv.slice(2);
+const generated = spawnSync(requestsProgram, [countText, '18'], {maxBuffer: 1 << 30, encoding: 'utf8'});
+if (generated.status !== 0) {
+  console.error(`${requestsProgram} failed: ${generated.error ?? generated.stderr}`);
+  process.exit(1);
+}
+const requests = generated.stdout.split('\n');
+requests.pop();
 
 const native = spawnSync(nativeProgram, [], {
   input: requests.join('\n') + '\n',
@@ -23,16 +29,11 @@ if (native.status !== 0) {
 const nativeOutcomes = native.stdout.split('\n');
 nativeOutcomes.pop();
 
-const createTallyvane = createRequire(import.meta.url)(resolve(modulePath));
+const require = createRequire(import.meta.url);
+const createTallyvane = require(resolve(modulePath));
+const {tallyvaneCalls} = require('../../web/site/module.js');
 const module = await createTallyvane({wasmBinary: readFileSync(modulePath.replace(/\.js$/, '.wasm'))});
-function calculate(json) {
-  const size = module.lengthBytesUTF8(json) + 1;
-  const request = module._malloc(size);
-  module.stringToUTF8(json, request, size);
-  const outcome = module.UTF8ToString(module._tallyvane_calculate(request));
-  module._free(request);
-  return outcome;
-}
+const calculate = tallyvaneCalls(module).answer;
 
 let differences = 0;
 const kinds = new Map();

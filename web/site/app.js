@@ -19,39 +19,15 @@
     ['maxDuration', 'MaxDuration'],
     ['experience', 'Experience'],
   ];
-  const RANGES = [
-    ['magic', 'MagStart', 'MagEnd'],
-    ['fist', 'SkillStart_0', 'SkillEnd_0'],
-    ['sword', 'SkillStart_1', 'SkillEnd_1'],
-    ['shielding', 'SkillStart_2', 'SkillEnd_2'],
-    ['distance', 'DistStart', 'DistEnd'],
-    ['level', 'ExpStart', 'ExpEnd'],
-  ];
 
-  // Set once the module is ready: calculate(requestJson) answers with the
-  // module's outcome, or null when the request could not be handed over.
-  let calculate = null;
-  let generalError = null;
+  let calls = null; // set once the module is ready
 
   function startModule() {
     if (typeof createTallyvane !== 'function') {
       return;
     }
     createTallyvane().then((module) => {
-      generalError = JSON.parse(module.UTF8ToString(module._tallyvane_general_error())).message;
-      // One buffer for every request the module takes; a longer one is
-      // refused here, before any of it is copied in.
-      const limit = module._tallyvane_request_limit();
-      const buffer = module._malloc(limit + 1);
-      calculate = (requestJson) => {
-        // Every UTF-16 unit is at least one byte of UTF-8: a quick refusal
-        // of a long text before it is measured.
-        if (buffer === 0 || requestJson.length > limit || module.lengthBytesUTF8(requestJson) > limit) {
-          return null;
-        }
-        module.stringToUTF8(requestJson, buffer, limit + 1);
-        return JSON.parse(module.UTF8ToString(module._tallyvane_calculate(buffer)));
-      };
+      calls = tallyvaneCalls(module);
       document.documentElement.dataset.ready = 'true';
       moduleReady();
     });
@@ -67,14 +43,7 @@
   }
 
   function request() {
-    const fields = {
-      vocation: byId('cboVocation').value,
-      promotion: byId('optPromoNo').checked ? 'no' : 'yes',
-    };
-    for (const [key, start, end] of RANGES) {
-      fields[key] = `${fieldText(start)}:${fieldText(end)}`;
-    }
-    return JSON.stringify(fields);
+    return calls.requestJson(byId('cboVocation').value, byId('optPromoNo').checked, fieldText);
   }
 
   // The request in the address: #vocation=Knight&promotion=yes&magic=0:0...
@@ -84,12 +53,13 @@
   const decode = (text) => new URLSearchParams(`=${text}`).get('');
 
   function addressFragment() {
+    const {vocation, promotionNo, ranges} = calls.fields;
     const parts = [
-      `vocation=${encode(byId('cboVocation').value)}`,
-      `promotion=${byId('optPromoNo').checked ? 'no' : 'yes'}`,
+      `${vocation.option}=${encode(byId(vocation.id).value)}`,
+      `${promotionNo.option}=${byId(promotionNo.id).checked ? 'no' : 'yes'}`,
     ];
-    for (const [key, start, end] of RANGES) {
-      parts.push(`${key}=${encode(byId(start).value)}:${encode(byId(end).value)}`);
+    for (const {option, start, end} of ranges) {
+      parts.push(`${option}=${encode(byId(start.id).value)}:${encode(byId(end.id).value)}`);
     }
     return `#${parts.join('&')}`;
   }
@@ -102,24 +72,25 @@
 
   // Fills the boxes from the address; returns whether it held a request.
   function fillFromAddress() {
+    const {vocation, promotionNo, ranges} = calls.fields;
     let found = false;
     for (const pair of location.hash.slice(1).split('&')) {
       const [rawKey, raw = ''] = pair.split(/=(.*)/s);
       const key = decode(rawKey);
-      if (key === 'vocation') {
+      if (key === vocation.option) {
         found = true;
-        const vocation = decode(raw);
-        if ([...byId('cboVocation').options].some((option) => option.value === vocation)) {
-          byId('cboVocation').value = vocation;
+        const name = decode(raw);
+        if ([...byId(vocation.id).options].some((option) => option.value === name)) {
+          byId(vocation.id).value = name;
         }
-      } else if (key === 'promotion') {
+      } else if (key === promotionNo.option) {
         found = true;
         const promotion = decode(raw);
         if (promotion === 'yes' || promotion === 'no') {
-          byId(promotion === 'yes' ? 'optPromoYes' : 'optPromoNo').checked = true;
+          byId(promotion === 'yes' ? 'optPromoYes' : promotionNo.id).checked = true;
         }
       } else {
-        const range = RANGES.find(([name]) => name === key);
+        const range = ranges.find(({option}) => option === key);
         if (!range) {
           continue;
         }
@@ -134,8 +105,8 @@
           texts = at >= 0 ? [whole.slice(0, at), whole.slice(at + 1)] : null;
         }
         if (texts) {
-          fill(range[1], texts[0]);
-          fill(range[2], texts[1]);
+          fill(range.start.id, texts[0]);
+          fill(range.end.id, texts[1]);
         }
       }
     }
@@ -167,12 +138,13 @@
 
   // Returns whether a message box opened.
   function calculateNow() {
-    if (!calculate) {
+    if (!calls) {
       return false; // not ready yet: nothing is said, and every typed text stays
     }
     let outcome = null;
     try {
-      outcome = calculate(request());
+      const answer = calls.answer(request());
+      outcome = answer === null ? null : JSON.parse(answer);
     } catch {
       outcome = null;
     }
@@ -181,7 +153,7 @@
     // calculation that failed.
     if (!outcome || outcome.message?.code === 'usage' || typeof outcome.outputs !== 'object') {
       announcement.textContent = '';
-      showMessage(generalError);
+      showMessage(calls.generalError);
       return true;
     }
     const heard = [];
@@ -225,12 +197,13 @@
     }
   });
 
-  // An address with a request is calculated as soon as the calculator shows
-  // and the module can answer, whichever comes last.
-  let calculateOnShow = fillFromAddress();
+  // An address with a request fills the boxes once the module has named
+  // them, and is calculated as soon as the calculator shows and the module
+  // can answer, whichever comes last.
+  let calculateOnShow = false;
 
   function calculateFromAddress() {
-    if (calculateOnShow && calculate && !byId('Mainform').hidden) {
+    if (calculateOnShow && calls && !byId('Mainform').hidden) {
       calculateOnShow = false;
       calculateNow();
     }
@@ -311,6 +284,7 @@
   });
 
   function moduleReady() {
+    calculateOnShow = fillFromAddress();
     calculateFromAddress();
     registerWorker();
   }

@@ -4,6 +4,7 @@
 // windows' sizes.
 //
 //   screenshots FOLDER
+#include "calculator/request.h"
 #include "gui/aboutform.h"
 #include "gui/layoutfactor.h"
 #include "gui/mainform.h"
@@ -55,8 +56,9 @@ int main(int argc, char* argv[]) {
     auto* calculator = splash.Calculator();
     calculator->show();
     splash.hide();
-    calculator->findChild<QLineEdit*>("SkillEnd_0")->setText("80");
-    auto* box = calculator->findChild<QLineEdit*>("SkillEnd_0");
+    auto* box = calculator->findChild<QLineEdit*>(QString::fromStdString(
+        tallyvane::ControlObjectName(tallyvane::kSkillRanges[0].end.control)));
+    box->setText("80");
     box->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(box, &enter);

@@ -1,0 +1,62 @@
+// The one way into the WebAssembly module, for the page, its benchmark and
+// the tests: requests built from the boxes' texts as the module names them,
+// and answered through one buffer, grown when a request does not fit; a
+// request longer than the module reads is refused before it is copied in.
+'use strict';
+
+function tallyvaneCalls(module) {
+  const fields = JSON.parse(module.UTF8ToString(module._tallyvane_request_fields()));
+  const limit = module._tallyvane_request_limit();
+  let buffer = 0;
+  let capacity = 0;
+  return {
+    // {vocation: {option, id, label}, promotionNo: {option, id, label},
+    //  ranges: [{option, start: {field, id, label, maxLength}, end: {...}}, ...]}
+    fields,
+
+    // The general error's message {code, text, title, style}: what to show
+    // for a request the module would not take.
+    generalError: JSON.parse(module.UTF8ToString(module._tallyvane_general_error())).message,
+
+    // The request of the boxes: the vocation's name, whether promotion "No"
+    // is selected, and text(id) for the text of the box with that id.
+    requestJson(vocation, promotionNo, text) {
+      const request = {
+        [fields.vocation.option]: vocation,
+        [fields.promotionNo.option]: promotionNo ? 'no' : 'yes',
+      };
+      for (const {option, start, end} of fields.ranges) {
+        request[option] = `${text(start.id)}:${text(end.id)}`;
+      }
+      return JSON.stringify(request);
+    },
+
+    // The answer, as JSON text; null when the request could not be handed
+    // over: too long, or no memory for it. Every UTF-16 unit is at least a
+    // byte of UTF-8, so a long text is refused before it is measured.
+    answer(requestJson) {
+      if (requestJson.length > limit) {
+        return null;
+      }
+      const size = module.lengthBytesUTF8(requestJson) + 1;
+      if (size > limit + 1) {
+        return null;
+      }
+      if (size > capacity) {
+        module._free(buffer);
+        const wanted = Math.min(Math.max(size, 2 * capacity, 1024), limit + 1);
+        buffer = module._malloc(wanted);
+        capacity = buffer === 0 ? 0 : wanted;
+        if (buffer === 0) {
+          return null;
+        }
+      }
+      module.stringToUTF8(requestJson, buffer, size);
+      return module.UTF8ToString(module._tallyvane_calculate(buffer));
+    },
+  };
+}
+
+if (typeof exports === 'object') {
+  exports.tallyvaneCalls = tallyvaneCalls;
+}
