@@ -143,7 +143,7 @@ session-check: build
 # The web edition's pictures in docs/: desktop and phone widths, light and
 # dark, taken by the browser tests' screenshot cases.
 web-screenshots: web
-	@TALLYVANE_SCREENSHOTS=docs node --test --test-name-pattern='^web-' tests/web/browser.test.mjs tests/web/engines.test.mjs >/dev/null
+	@TALLYVANE_SCREENSHOTS=docs node --test --test-name-pattern='^web-' tests/web/browser.test.mjs >/dev/null
 	@ls docs/web-*.png
 
 # The .debs of a release build, the windows and tallyvane-cli, checked by

@@ -467,7 +467,8 @@ describe('installing', () => {
         };
         return {
           png: await Promise.all(manifest.icons.filter((icon) => icon.type === 'image/png')
-            .map(async (icon) => [icon.sizes, await size(new URL(icon.src, new URL('manifest.webmanifest', location.href)).href),
+            .map(async (icon) => [icon.sizes,
+              await size(new URL(icon.src, new URL('manifest.webmanifest', location.href)).href),
               icon.purpose ?? 'any'])),
           touch: touch ? await size(touch.href) : null,
         };

@@ -11,6 +11,7 @@ import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import puppeteer from 'puppeteer-core';
+import {launch} from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
@@ -21,7 +22,7 @@ const DESKTOP = {width: 1280, height: 800, deviceScaleFactor: 1};
 
 // WebDriver's code points for the keys the tests press.
 const WEBDRIVER_KEYS = {Enter: '\uE007', Tab: '\uE004', Backspace: '\uE003', Escape: '\uE00C', Shift: '\uE008',
-  Space: ' ', ArrowDown: '\uE015', ArrowUp: '\uE013'};
+  ArrowDown: '\uE015', ArrowUp: '\uE013'};
 
 // Chromium and WebKit call the image role differently.
 function normalRole(role) {
@@ -48,16 +49,7 @@ const REPORT_VIOLATIONS = `document.addEventListener('securitypolicyviolation', 
 });`;
 
 async function launchChromium() {
-  const userDataDir = await mkdtemp(join(tmpdir(), 'tallyvane-chromium-'));
-  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync', '--lang=en-US'];
-  if (process.getuid?.() === 0) {
-    args.push('--no-sandbox');
-  }
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
-    headless: true, userDataDir, args, timeout: 60000, protocolTimeout: 60000,
-  });
+  const {browser, close} = await launch();
   return {
     name: 'chromium',
     browser,
@@ -74,10 +66,7 @@ async function launchChromium() {
       }
       return puppeteerTab(page, () => context.close(), address);
     },
-    async close() {
-      await browser.close().catch(() => {});
-      await rm(userDataDir, {recursive: true, force: true});
-    },
+    close,
   };
 }
 
@@ -279,7 +268,6 @@ async function launchWebKit() {
 
 async function webDriverTab(command, session, address, scale) {
   const at = (path) => `${session}${path}`;
-  const seen = {requests: [], errors: []};
   // WebDriver classic tells nothing of the console: the page's errors are
   // gathered in the page once it has loaded, and read when the tests ask.
   function gather() {
@@ -322,7 +310,6 @@ async function webDriverTab(command, session, address, scale) {
   // slow to ask, and the names never change while a page is shown.
   const names = new Map();
   const tab = {
-    seen,
     evaluate,
     async waitFor(fn, ...args) {
       const deadline = Date.now() + 30000;
@@ -417,7 +404,7 @@ async function webDriverTab(command, session, address, scale) {
       return scale;
     },
     async errors() {
-      return (await evaluate(() => window.tallyvaneErrors ?? []).catch(() => [])).concat(seen.errors);
+      return evaluate(() => window.tallyvaneErrors ?? []).catch(() => []);
     },
     async close() {
       await command('DELETE', session).catch(() => {});

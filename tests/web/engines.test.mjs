@@ -12,13 +12,14 @@ import {serveCached} from './cachingserver.mjs';
 import {ENGINES, launchEngine} from './engines.mjs';
 import {calculatorForm, splashForm} from './forms.mjs';
 
-const SHOTS = process.env.TALLYVANE_SCREENSHOTS ?? join(SOURCE_DIR, 'build/web-screenshots');
+// Each engine's pictures, to look at; docs/ has the ones the README shows.
+const SHOTS = process.env.TALLYVANE_ENGINE_SCREENSHOTS ?? join(SOURCE_DIR, 'build/web-screenshots');
 const TIMEOUT = {timeout: 180000};
 const FORM = calculatorForm();
 const SPLASH = splashForm();
 const TITLE = 'Tallyvane 1.0';
-const GENERAL_ERROR = {title: `${TITLE} - Error`, text: 'An error occured. This might be caused by invalid form values.',
-  icon: true};
+const GENERAL_ERROR = {title: `${TITLE} - Error`,
+  text: 'An error occured. This might be caused by invalid form values.', icon: true};
 // The web edition's own button, after the frames and before About.
 const CALCULATE = 'Calculate';
 // The outputs in the order a calculation writes them, as the live region
@@ -351,7 +352,8 @@ const CASES = [
         });
         const names = new Map(FORM.boxes.map((box) => [box.id, box.name]));
         const values = Object.fromEntries(FORM.boxes.map((box) => [box.id, expected[box.name]]));
-        assert.deepEqual(said, ['status', 'polite', ANNOUNCED.map((id) => `${names.get(id)} ${values[id]}`).join(', ')]);
+        const spoken = ANNOUNCED.map((id) => `${names.get(id)} ${values[id]}`).join(', ');
+        assert.deepEqual(said, ['status', 'polite', spoken]);
       }
       assert.deepEqual(await tab.errors(), []);
       assert.deepEqual(await foreignRequests(tab), []);
@@ -381,6 +383,17 @@ const CASES = [
       assert.equal(await calculations(), 2);
       await closeMessage(tab, 'Enter');
       assert.equal(await calculations(), 2, 'closing the message calculates nothing');
+      // The button by keys: Enter or Space on it is one press, one calculation.
+      await setText(tab, 'Magic level end', '5');
+      for (const [key, count, name] of [['Enter', 3, 'Enter'], [' ', 4, 'Space']]) {
+        await tab.evaluate(() => document.getElementById('Calculate').focus());
+        await tab.press(key);
+        await tab.waitFor((expected) => window.tallyvaneCalculations >= expected, count);
+        // Whatever else the key reaches has had its turn by then.
+        await tab.evaluate(() => new Promise((done) => setTimeout(done, 50)));
+        assert.equal(await calculations(), count, `${name} on the button`);
+        assert.equal((await outputs(tab))['Mana to spend'], '48400 Mana', name);
+      }
       assert.deepEqual(await tab.errors(), []);
     } finally {
       await tab.close();
@@ -514,10 +527,12 @@ const CASES = [
         if (viewport.width < 600) {
           // One frame under another, none stretched: each as tall as its contents.
           const slack = await frameSlack(tab);
-          assert.deepEqual(slack.filter(([, room]) => room > 4), [], `room under the frames' contents at ${viewport.width} px`);
+          assert.deepEqual(slack.filter(([, room]) => room > 4), [],
+            `room under the frames' contents at ${viewport.width} px`);
         }
         // Smaller text in a box makes a phone zoom in when it gets the focus.
-        const small = await tab.evaluate(() => [...document.querySelectorAll('#Mainform :is(input:not([type="radio"]), select)')]
+        const small = await tab.evaluate(() => [...document.querySelectorAll(
+          '#Mainform :is(input:not([type="radio"]), select)')]
           .filter((box) => parseFloat(getComputedStyle(box).fontSize) < 16).map((box) => box.id));
         assert.deepEqual(small, [], `box text under 16 px at ${viewport.width} px`);
         await showWidest(tab);
@@ -633,7 +648,8 @@ const CASES = [
       }
       await ready(tab);
       assert.equal(await tab.evaluate(() => document.getElementById('UpdateReady').hidden), true);
-      const cacheNames = await tab.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith('tallyvane-')));
+      const cacheNames = await tab.evaluate(async () =>
+        (await caches.keys()).filter((name) => name.startsWith('tallyvane-')));
       assert.equal(cacheNames.length, 1, `caches ${cacheNames}`);
       assert.match(cacheNames[0], /^tallyvane-later-/);
     } finally {

@@ -20,7 +20,9 @@ function decode(text) {
 export function parseXml(source) {
   const root = {tag: '#root', attributes: {}, children: [], text: ''};
   const stack = [root];
-  const token = /<!--[\s\S]*?-->|<\?[\s\S]*?\?>|<!\[CDATA\[([\s\S]*?)\]\]>|<(\/?)([\w:.-]+)((?:\s+[\w:.-]+\s*=\s*(?:"[^"]*"|'[^']*'))*)\s*(\/?)>|([^<]+)/g;
+  const attributePattern = String.raw`(?:\s+[\w:.-]+\s*=\s*(?:"[^"]*"|'[^']*'))*`;
+  const token = new RegExp(String.raw`<!--[\s\S]*?-->|<\?[\s\S]*?\?>|<!\[CDATA\[([\s\S]*?)\]\]>|` +
+    String.raw`<(\/?)([\w:.-]+)(${attributePattern})\s*(\/?)>|([^<]+)`, 'g');
   for (const [, cdata, closing, tag, attributeText, selfClosing, text] of source.matchAll(token)) {
     const top = stack.at(-1);
     if (cdata !== undefined) {
@@ -106,9 +108,12 @@ export function calculatorForm() {
     inputs: boxes.filter((box) => !box.readOnly).map((box) => box.accessibleName),
     outputs: boxes.filter((box) => box.readOnly).map((box) => box.accessibleName),
     radios: all.filter((widget) => widget.class === 'QRadioButton')
-      .map((radio) => ({id: radio.name, name: radio.accessibleName, text: radio.text, checked: Boolean(radio.checked)})),
-    comboBoxes: all.filter((widget) => widget.class === 'QComboBox').map((box) => ({id: box.name, name: box.accessibleName})),
-    buttons: all.filter((widget) => widget.class === 'QPushButton').map((button) => ({id: button.name, text: button.text})),
+      .map((radio) => ({id: radio.name, name: radio.accessibleName, text: radio.text,
+        checked: Boolean(radio.checked)})),
+    comboBoxes: all.filter((widget) => widget.class === 'QComboBox')
+      .map((box) => ({id: box.name, name: box.accessibleName})),
+    buttons: all.filter((widget) => widget.class === 'QPushButton')
+      .map((button) => ({id: button.name, text: button.text})),
     tabOrder: webTabOrder,
   };
 }
