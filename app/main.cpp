@@ -1,5 +1,5 @@
+#include "gui/runningannouncement.h"
 #include "gui/splashscreen.h"
-#include "runningannouncement.h"
 
 #include <QApplication>
 
