@@ -219,6 +219,9 @@ const CASES = [
       assert.match(picture.alt, /^Tallyvane 1\.0/);
       const ok = SPLASH.buttons[0];
       assert.equal(await tab.findByName(ok.text, 'button'), ok.id);
+      // autofocus lands once the engine has run its focus steps after load,
+      // which a busy machine can put off for a moment.
+      await tab.waitFor((id) => document.activeElement?.id === id, ok.id).catch(() => {});
       assert.equal(await tab.evaluate(() => document.activeElement?.id), ok.id);
       assert.equal(await tab.evaluate(() => document.getElementById('Mainform').hidden), true);
       assert.deepEqual(await axeViolations(tab), []);
