@@ -63,7 +63,7 @@ web:
 	@cmake --build --preset $(PRESET) --target rendericon
 	@JOBS=$(JOBS) bash scripts/deps.sh wasm build/wasm-deps.cmake
 	@cmake --preset wasm -DTALLYVANE_WERROR=$(WERROR) \
-		-DTALLYVANE_RENDERICON=$(CURDIR)/$(BUILD_DIR)/packaging/rendericon >/dev/null
+		-DTALLYVANE_RENDERICON=$(CURDIR)/$(BUILD_DIR)/generators/rendericon >/dev/null
 	@cmake --build --preset wasm
 
 # MPFR on mini-gmp, as the web edition links it, natively: MPFR's own tests
