@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import {mkdir, readFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import {axeViolations, control, launch, openPage, serveSite, SOURCE_DIR} from './browser.mjs';
+import {axeViolations, control, launch, openPage, serveSite, siteName, SOURCE_DIR} from './browser.mjs';
 import {aboutForm, calculatorForm} from './forms.mjs';
 
 const GAME_SITE = process.env.TALLYVANE_GAME_SITE ?? 'https://game.example/';
@@ -492,7 +492,7 @@ describe('the pictures', () => {
       for (const name of ['splash', 'tallyvane', 'magic-level', 'fist-fighting', 'sword-club-axe',
         'shielding', 'distance-fighting']) {
         const shots = [];
-        for (const path of [`resources/${name}.svg`, `pictures/${name}.svg`]) {
+        for (const path of [`resources/${name}.svg`, siteName(`pictures/${name}.svg`)]) {
           await page.goto(originals.address + path, {waitUntil: 'load'});
           shots.push(await page.screenshot({encoding: 'base64'}));
         }
