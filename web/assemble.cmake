@@ -104,7 +104,8 @@ list(REMOVE_ITEM kept critical.css)
 # A file names others by their paths from the site's root, quoted or in a
 # url(); those it names are renamed first, and it is rewritten before it is
 # hashed itself: the pictures and the module's binary, then the styles,
-# then the scripts, the module's own first, as it names its binary.
+# then the scripts (the module's names its binary). The check below fails
+# the build on a name this order missed.
 set(renamed "")
 function(refer_to_renamed file)
     file(READ ${OUTPUT}/${file} text)
@@ -120,7 +121,7 @@ function(refer_to_renamed file)
     file(WRITE ${OUTPUT}/${file} "${text}")
 endfunction()
 set(order "")
-foreach(pattern "\\.(svg|wasm)$" "\\.css$" "^tallyvane\\.js$" "\\.js$")
+foreach(pattern "\\.(svg|wasm)$" "\\.css$" "\\.js$")
     foreach(file IN LISTS kept)
         if(file MATCHES "${pattern}" AND NOT file IN_LIST order)
             list(APPEND order ${file})
