@@ -28,7 +28,7 @@ for extra in "$@"; do
     session) packages+=(weston xwayland qt6-wayland) ;;
     sources) packages+=(dpkg-dev xz-utils debian-archive-keyring) ;;
     web)
-        packages+=(emscripten binaryen chromium dpkg-dev xz-utils debian-archive-keyring pngquant)
+        packages+=(emscripten binaryen chromium dpkg-dev xz-utils debian-archive-keyring pngquant zopfli)
         # The browser tests' other engines: Firefox through WebDriver BiDi,
         # and WebKitGTK through its WebDriver in a bare window on Xvfb.
         packages+=(firefox-esr webkit2gtk-driver gir1.2-webkit2-4.1 python3-gi xvfb xauth)

@@ -2,7 +2,8 @@
 # build's addresses, the module, the pictures, the home screen icons drawn
 # by RENDERICON, the licences, and a service worker whose cache is named
 # after the content, so that a new build replaces what browsers keep
-# offline.
+# offline. What the calculator needs is named after its content too, and
+# every file that compresses has a gzip copy beside it made by ZOPFLI.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${OUTPUT})
@@ -32,16 +33,6 @@ foreach(library GMP MPFR)
     html_escape(${library}_VERSION "${version}")
 endforeach()
 
-# The start-up card's own rules go into the page, allowed by their hash.
-file(READ ${CMAKE_CURRENT_LIST_DIR}/site/critical.css CRITICAL_CSS)
-execute_process(
-    COMMAND ${NODE} -e "process.stdout.write(require('crypto').createHash('sha256').update(require('fs').readFileSync(process.argv[1])).digest('base64'))"
-        ${CMAKE_CURRENT_LIST_DIR}/site/critical.css
-    OUTPUT_VARIABLE CRITICAL_HASH COMMAND_ERROR_IS_FATAL ANY)
-
-foreach(page index.html licenses.html manifest.webmanifest)
-    configure_file(${CMAKE_CURRENT_LIST_DIR}/site/${page} ${OUTPUT}/${page} @ONLY)
-endforeach()
 foreach(file app.js module.js critical.css style.css)
     file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/${file} DESTINATION ${OUTPUT})
 endforeach()
@@ -99,24 +90,102 @@ foreach(script deps debian-source)
     configure_file(${SOURCE_DIR}/scripts/${script}.sh ${OUTPUT}/licenses/${script}.sh.txt COPYONLY)
 endforeach()
 
-# What the calculator needs offline, in a fixed order: the page (cached as
-# ./), its script, styles, module and pictures, its icon among them. The
-# home screen icons are for installing, which needs the network anyway, and
-# the licences and sources are fetched when they are opened.
-file(GLOB files RELATIVE ${OUTPUT} ${OUTPUT}/pictures/* ${OUTPUT}/*.js ${OUTPUT}/*.css
-    ${OUTPUT}/*.wasm)
-# The card's own rules are in the page already.
-list(REMOVE_ITEM files critical.css)
-list(APPEND files manifest.webmanifest)
-list(SORT files)
+# What the calculator needs offline: its script, styles, module and
+# pictures, its icon among them. The home screen icons are for installing,
+# which needs the network anyway, and the licences and sources are fetched
+# when they are opened. The card's own rules are in the page already.
+file(GLOB kept RELATIVE ${OUTPUT} ${OUTPUT}/pictures/* ${OUTPUT}/*.js ${OUTPUT}/*.css ${OUTPUT}/*.wasm)
+list(REMOVE_ITEM kept critical.css)
+
+# Each of them is renamed after its content (app.3f2a9c1e.js), so that any
+# cached copy under that name is the right one: a browser may keep it for
+# good, and a new build's worker takes it from the HTTP cache without
+# asking. Only the page, its worker and its manifest keep their addresses.
+# A file names others by their paths from the site's root, quoted or in a
+# url(); those it names are renamed first, and it is rewritten before it is
+# hashed itself: the pictures and the module's binary, then the styles,
+# then the scripts (the module's names its binary). The check below fails
+# the build on a name this order missed.
+set(renamed "")
+function(refer_to_renamed file)
+    file(READ ${OUTPUT}/${file} text)
+    foreach(old IN LISTS renamed)
+        set(new ${RENAMED_${old}})
+        foreach(around "\"|\"" "'|'" "url(|)")
+            string(REPLACE "|" ";" around "${around}")
+            list(GET around 0 open)
+            list(GET around 1 close)
+            string(REPLACE "${open}${old}${close}" "${open}${new}${close}" text "${text}")
+        endforeach()
+    endforeach()
+    file(WRITE ${OUTPUT}/${file} "${text}")
+endfunction()
+set(order "")
+foreach(pattern "\\.(svg|wasm)$" "\\.css$" "\\.js$")
+    foreach(file IN LISTS kept)
+        if(file MATCHES "${pattern}" AND NOT file IN_LIST order)
+            list(APPEND order ${file})
+        endif()
+    endforeach()
+endforeach()
+set(FILES "")
+foreach(file IN LISTS order)
+    if(NOT file MATCHES "\\.wasm$")
+        refer_to_renamed(${file})
+    endif()
+    file(SHA256 ${OUTPUT}/${file} hash)
+    string(SUBSTRING "${hash}" 0 8 hash)
+    string(REGEX REPLACE "\\.([^./]+)$" ".${hash}.\\1" name "${file}")
+    file(RENAME ${OUTPUT}/${file} ${OUTPUT}/${name})
+    set(RENAMED_${file} ${name})
+    list(APPEND renamed ${file})
+    list(APPEND FILES ${name})
+endforeach()
+
+# The start-up card's own rules go into the page, allowed by their hash.
+refer_to_renamed(critical.css)
+file(READ ${OUTPUT}/critical.css CRITICAL_CSS)
+execute_process(
+    COMMAND ${NODE} -e "process.stdout.write(require('crypto').createHash('sha256').update(require('fs').readFileSync(process.argv[1])).digest('base64'))"
+        ${OUTPUT}/critical.css
+    OUTPUT_VARIABLE CRITICAL_HASH COMMAND_ERROR_IS_FATAL ANY)
+foreach(page index.html licenses.html manifest.webmanifest)
+    configure_file(${CMAKE_CURRENT_LIST_DIR}/site/${page} ${OUTPUT}/${page} @ONLY)
+    refer_to_renamed(${page})
+endforeach()
+
+# A file that still names one by its old name would miss it on any host.
+file(GLOB_RECURSE texts RELATIVE ${OUTPUT} ${OUTPUT}/*.html ${OUTPUT}/*.css ${OUTPUT}/*.js ${OUTPUT}/*.svg
+    ${OUTPUT}/*.webmanifest)
+foreach(file IN LISTS texts)
+    file(READ ${OUTPUT}/${file} text)
+    foreach(old IN LISTS renamed)
+        string(REPLACE "." "\\." pattern "${old}")
+        if(text MATCHES "[\"'(/]${pattern}[\"')?#]")
+            message(FATAL_ERROR "${file} still names ${old}, which is now ${RENAMED_${old}}")
+        endif()
+    endforeach()
+endforeach()
+
+# The worker's cache is named after the page, the manifest and the renamed
+# files, whose names already carry their content.
+list(SORT FILES)
 file(SHA256 ${OUTPUT}/index.html hash)
 set(hashes "${hash} index.html\n")
-set(FILES "")
-foreach(file IN LISTS files)
-    file(SHA256 ${OUTPUT}/${file} hash)
-    string(APPEND hashes "${hash} ${file}\n")
-    string(APPEND FILES "  './${file}',\n")
-endforeach()
+file(SHA256 ${OUTPUT}/manifest.webmanifest hash)
+string(APPEND hashes "${hash} manifest.webmanifest\n${FILES}")
 string(SHA256 CACHE_NAME "${hashes}")
 string(SUBSTRING "${CACHE_NAME}" 0 16 CACHE_NAME)
+set(listed "${FILES}")
+set(FILES "")
+foreach(file IN LISTS listed)
+    string(APPEND FILES "  './${file}',\n")
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/site/sw.js ${OUTPUT}/sw.js @ONLY)
+
+# A gzip copy of every file that compresses, for hosts that send one as it
+# is (and web/serve.mjs): Zopfli's are about 5 % smaller than a server's
+# own at its best level, and decompress the same.
+file(GLOB_RECURSE compressed ${OUTPUT}/*)
+list(FILTER compressed EXCLUDE REGEX "\\.png$")
+execute_process(COMMAND ${ZOPFLI} ${compressed} COMMAND_ERROR_IS_FATAL ANY)

@@ -1,6 +1,9 @@
 // A static server for the web edition on the loopback interface only, with
-// the headers a real host should send: the types, gzip for what compresses, and revalidation on every load, so that
-// every reload shows a fresh build.
+// the headers a real host should send: the types; gzip for what compresses,
+// the build's own gzip copy where there is one; a year's keeping for a file
+// named after its content (app.3f2a9c1e.js), which never changes; and
+// revalidation on every load for any other, so that every reload shows a
+// fresh build.
 //
 //   node web/serve.mjs SITE_FOLDER [PORT]   (PORT 8080 unless given; 0 picks one)
 import {createServer} from 'node:http';
@@ -8,7 +11,16 @@ import {readFile, stat} from 'node:fs/promises';
 import {extname, join, normalize, resolve, sep} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {createHash} from 'node:crypto';
-import {gzipSync} from 'node:zlib';
+import {gunzipSync, gzipSync} from 'node:zlib';
+
+// As the build names them: eight hex digits of the content's SHA-256.
+const NAMED_BY_CONTENT = /\.[0-9a-f]{8}\.[^./]+$/;
+// The pages carry their Content-Security-Policy themselves, as the static
+// site does on any host; the host adds only what a page cannot, for what a
+// browser may show as a document. The referrer policy counts where the
+// response fetches more: a page, a worker, a style sheet.
+const FRAMED = new Set(['.html', '.svg']);
+const REFERRING = new Set(['.html', '.js', '.css']);
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -22,6 +34,17 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
   '.txt': 'text/plain; charset=utf-8',
 };
+
+// The build's gzip copy beside a file, if it holds that very file: one
+// left from before the file was changed is not.
+async function builtGzip(path, body) {
+  const copy = await readFile(`${path}.gz`).catch(() => null);
+  try {
+    return copy && gunzipSync(copy).equals(body) ? copy : null;
+  } catch {
+    return null;
+  }
+}
 
 // mounts: URL path prefix ("/" or "/bench/") to folder. The server keeps
 // count of what it sends: traffic() gives every response's path, status and
@@ -57,26 +80,26 @@ export function serve(mounts, port = 0) {
         path = join(path, 'index.html');
       }
       let body = await readFile(path);
-      // Revalidated on every use, and answered with 304 when unchanged: the
-      // service worker's copy then costs next to nothing after a first load.
+      const cacheControl = NAMED_BY_CONTENT.test(path) ? 'max-age=31536000, immutable' : 'no-cache';
+      // Revalidated when not named by content, and answered with 304 when
+      // unchanged: the service worker's copy of the page then costs next to
+      // nothing after a first load.
       const tag = `"${createHash('sha256').update(body).digest('base64url').slice(0, 22)}"`;
       if (request.headers['if-none-match'] === tag) {
-        response.writeHead(304, {ETag: tag, 'Cache-Control': 'no-cache'}).end();
+        response.writeHead(304, {ETag: tag, 'Cache-Control': cacheControl}).end();
         return;
       }
       const type = TYPES[extname(path)] ?? 'application/octet-stream';
       const headers = {
         'Content-Type': type,
-        // The pages carry their Content-Security-Policy themselves, as the
-        // static site does on any host; this one adds only what a page cannot.
-        'Content-Security-Policy': "frame-ancestors 'none'",
+        ...(FRAMED.has(extname(path)) ? {'Content-Security-Policy': "frame-ancestors 'none'"} : {}),
         'X-Content-Type-Options': 'nosniff',
-        'Referrer-Policy': 'no-referrer',
-        'Cache-Control': 'no-cache',
+        ...(REFERRING.has(extname(path)) ? {'Referrer-Policy': 'no-referrer'} : {}),
+        'Cache-Control': cacheControl,
         ETag: tag,
       };
       if (type !== 'image/png' && /\bgzip\b/.test(request.headers['accept-encoding'] ?? '')) {
-        body = gzipSync(body, {level: 9});
+        body = (await builtGzip(path, body)) ?? gzipSync(body, {level: 9});
         headers['Content-Encoding'] = 'gzip';
         headers.Vary = 'Accept-Encoding';
       }
@@ -87,6 +110,9 @@ export function serve(mounts, port = 0) {
       response.writeHead(error.code === 'ENOENT' ? 404 : 500).end();
     }
   });
+  // No Keep-Alive header on every response, which a host on HTTP/2 does not
+  // send either; idle connections are closed by the browser, or by close().
+  server.keepAliveTimeout = 0;
   return new Promise((done, fail) => {
     server.once('error', fail);
     server.listen(port, '127.0.0.1', () => {

@@ -5,15 +5,25 @@
 // the server, the time until the calculator can answer on a slow phone's
 // link, and the time to the start-up card's first paint, the last two
 // against a bare page.
-import {readFileSync} from 'node:fs';
-import {dirname} from 'node:path';
+import {mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
-import {launch, openPage, serveSite} from '../../tests/web/browser.mjs';
+import {launch, openPage, serveSite, siteName} from '../../tests/web/browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const cases = readFileSync(process.argv[2], 'utf8').trim().split('\n').map((line) => JSON.parse(line));
+// The bench pages, served from a copy in which what they take from the site
+// (../module.js) has the built site's name for it.
+const pages = mkdtempSync(join(tmpdir(), 'tallyvane-bench-'));
+for (const name of readdirSync(here)) {
+  const text = readFileSync(join(here, name), 'utf8');
+  writeFileSync(join(pages, name), name.endsWith('.html')
+    ? text.replace(/(["'])\.\.\/([^"']+)\1/g, (whole, quote, path) => `${quote}../${siteName(path)}${quote}`)
+    : text);
+}
 const chromium = await launch();
-const site = await serveSite({'/bench/': here});
+const site = await serveSite({'/bench/': pages});
 const median = (values) => [...values].sort((a, b) => a - b)[values.length >> 1];
 let failed = false;
 
@@ -174,6 +184,7 @@ try {
 } finally {
   await site.close();
   await chromium.close();
+  rmSync(pages, {recursive: true, force: true});
 }
 if (failed) {
   console.log('A web edition target was missed.');

@@ -1,8 +1,9 @@
 // Debian's chromium driven by puppeteer-core, on a loopback server of the
 // built site: shared by the browser tests and the page benchmarks.
+import {readdirSync} from 'node:fs';
 import {mkdtemp, readFile, rm} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
-import {dirname, join, resolve} from 'node:path';
+import {dirname, join, posix, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import puppeteer from 'puppeteer-core';
 import {serve} from '../../web/serve.mjs';
@@ -10,6 +11,23 @@ import {serve} from '../../web/serve.mjs';
 const here = dirname(fileURLToPath(import.meta.url));
 export const SOURCE_DIR = resolve(here, '../..');
 export const SITE = resolve(process.env.TALLYVANE_WEB_SITE ?? join(SOURCE_DIR, 'build/web'));
+
+// A file of the built site by its source's name: one the build named after
+// its content, pictures/splash.fe61fcc6.svg, is found as pictures/splash.svg;
+// any other keeps its name.
+export function siteName(path) {
+  const folder = posix.dirname(path);
+  const base = posix.basename(path);
+  const dot = base.lastIndexOf('.');
+  const [stem, extension] = dot > 0 ? [base.slice(0, dot), base.slice(dot)] : [base, ''];
+  const found = readdirSync(join(SITE, folder)).filter((name) => name.length === base.length + 9 &&
+    name.startsWith(`${stem}.`) && name.endsWith(extension) &&
+    /^[0-9a-f]{8}$/.test(name.slice(stem.length + 1, stem.length + 9)));
+  if (found.length > 1) {
+    throw new Error(`${path}: ${found.join(', ')} in ${SITE}`);
+  }
+  return found.length ? posix.join(folder, found[0]) : path;
+}
 
 export async function launch() {
   const userDataDir = await mkdtemp(join(tmpdir(), 'tallyvane-chromium-'));

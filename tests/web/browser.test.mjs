@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import {mkdir, readFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import {axeViolations, control, launch, openPage, serveSite, SOURCE_DIR} from './browser.mjs';
+import {axeViolations, control, launch, openPage, serveSite, siteName, SOURCE_DIR} from './browser.mjs';
 import {aboutForm, calculatorForm} from './forms.mjs';
 
 const GAME_SITE = process.env.TALLYVANE_GAME_SITE ?? 'https://game.example/';
@@ -483,6 +483,31 @@ describe('installing', () => {
     }
   });
 });
+describe('a first visit', () => {
+  test('fetches each file once: the worker asks again only for what keeps its name', TIMEOUT, async () => {
+    const own = await serveSite();
+    const {page, context} = await openPage(chromium.browser, null);
+    try {
+      await page.goto(own.address, {waitUntil: 'load'});
+      await page.waitForFunction(() => document.documentElement.dataset.ready === 'true');
+      await page.evaluate(async () => {
+        await navigator.serviceWorker.ready;
+      });
+      await page.waitForNetworkIdle({idleTime: 500});
+      const traffic = own.traffic();
+      const again = traffic.filter(({path}, at) => traffic.findIndex((entry) => entry.path === path) !== at);
+      assert.deepEqual(again.filter(({path, status}) => status !== 304 ||
+        !['/', '/manifest.webmanifest'].includes(path)), [], JSON.stringify(traffic));
+      assert.ok(traffic.some(({path}) => path === `/${siteName('tallyvane.wasm')}`), 'the module by its built name');
+      const caching = await page.evaluate(async (named) => Promise.all(['./', named].map(async (address) =>
+        (await fetch(address)).headers.get('Cache-Control'))), siteName('app.js'));
+      assert.deepEqual(caching, ['no-cache', 'max-age=31536000, immutable']);
+    } finally {
+      await context.close();
+      await own.close();
+    }
+  });
+});
 describe('the pictures', () => {
   test('draw as the originals, their paths written shorter', TIMEOUT, async () => {
     const originals = await serveSite({'/resources/': join(SOURCE_DIR, 'resources')});
@@ -492,7 +517,7 @@ describe('the pictures', () => {
       for (const name of ['splash', 'tallyvane', 'magic-level', 'fist-fighting', 'sword-club-axe',
         'shielding', 'distance-fighting']) {
         const shots = [];
-        for (const path of [`resources/${name}.svg`, `pictures/${name}.svg`]) {
+        for (const path of [`resources/${name}.svg`, siteName(`pictures/${name}.svg`)]) {
           await page.goto(originals.address + path, {waitUntil: 'load'});
           shots.push(await page.screenshot({encoding: 'base64'}));
         }

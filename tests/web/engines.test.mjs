@@ -3,11 +3,12 @@
 // without it). Each engine's browser starts once and runs the cases in
 // fresh tabs. What the page must show comes from the windows' forms.
 import assert from 'node:assert/strict';
+import {createHash} from 'node:crypto';
 import {cp, mkdir, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import {serveSite, SITE, SOURCE_DIR} from './browser.mjs';
+import {serveSite, SITE, siteName, SOURCE_DIR} from './browser.mjs';
 import {serveCached} from './cachingserver.mjs';
 import {ENGINES, launchEngine} from './engines.mjs';
 import {calculatorForm, splashForm} from './forms.mjs';
@@ -191,19 +192,28 @@ async function frameSlack(tab) {
   }), FORM.frames.map((frame) => frame.id));
 }
 
-// A copy of the built site that is a later build: another page and another
-// worker, so another cache.
+// A copy of the built site that is a later build: another page, another
+// script under its own content's name, and another worker, so another cache.
 async function laterBuild(folder) {
   await cp(SITE, folder, {recursive: true});
+  const script = siteName('app.js');
+  const changed = `${await readFile(join(folder, script), 'utf8')}\ndocument.documentElement.dataset.build = 'later';\n`;
+  const hash = createHash('sha256').update(changed).digest('hex').slice(0, 8);
+  const renamed = script.replace(/\.[0-9a-f]{8}\.js$/, `.${hash}.js`);
+  await writeFile(join(folder, renamed), changed);
+  await rm(join(folder, script));
   const page = join(folder, 'index.html');
   const html = await readFile(page, 'utf8');
-  await writeFile(page, html.replace('<meta charset="utf-8">',
-    '<meta charset="utf-8">\n<meta name="tallyvane-build" content="later">'));
+  const later = html.replace('<meta charset="utf-8">',
+    '<meta charset="utf-8">\n<meta name="tallyvane-build" content="later">').replace(`"${script}"`, `"${renamed}"`);
+  assert.ok(later.includes(`"${renamed}"`), `the page names ${script}`);
+  await writeFile(page, later);
   const worker = join(folder, 'sw.js');
   const source = await readFile(worker, 'utf8');
-  const renamed = source.replace(/(['"`])tallyvane-/, '$1tallyvane-later-');
-  assert.notEqual(renamed, source, 'the worker names its cache tallyvane-...');
-  await writeFile(worker, `${renamed}\n// later build\n`);
+  const next = source.replace(/(['"`])tallyvane-/, '$1tallyvane-later-').replace(`'./${script}'`, `'./${renamed}'`);
+  assert.notEqual(next, source, 'the worker names its cache tallyvane-...');
+  assert.ok(next.includes(`'./${renamed}'`), `the worker keeps ${script}`);
+  await writeFile(worker, `${next}\n// later build\n`);
 }
 
 const CASES = [
@@ -650,6 +660,8 @@ const CASES = [
         await new Promise((resolve) => setTimeout(resolve, 100));
       }
       await ready(tab);
+      assert.equal(await tab.evaluate(() => document.documentElement.dataset.build), 'later',
+        'the later build\'s script runs');
       assert.equal(await tab.evaluate(() => document.getElementById('UpdateReady').hidden), true);
       const cacheNames = await tab.evaluate(async () =>
         (await caches.keys()).filter((name) => name.startsWith('tallyvane-')));

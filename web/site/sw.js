@@ -4,16 +4,20 @@
 // build's worker waits until the page asks it to take over, and then drops
 // the caches of the builds before it.
 const CACHE = 'tallyvane-@CACHE_NAME@';
-const FILES = [
-  './',
+// Named after their content, so whatever copy the browser's HTTP cache
+// holds under such a name is this build's: taken from there when it has
+// one, which spares a first visit from fetching them twice.
+const NAMED = [
 @FILES@];
+// The page and the manifest keep their addresses. Checked with the
+// server, never taken from the HTTP cache unseen: a copy kept from an
+// older build must not enter this one's. Unchanged, each costs a 304.
+const CHECKED = ['./', './manifest.webmanifest'];
 
 self.addEventListener('install', (event) => {
-  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all(FILES.map(async (file) => {
-    // Checked with the server, never taken from the browser's HTTP cache
-    // unseen: a copy kept from an older build must not enter this one's.
-    // Unchanged, it costs a 304 and is not fetched twice.
-    const response = await fetch(file, {cache: 'no-cache'});
+  const fetched = [...CHECKED.map((file) => [file, 'no-cache']), ...NAMED.map((file) => [file, 'default'])];
+  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all(fetched.map(async ([file, mode]) => {
+    const response = await fetch(file, {cache: mode});
     if (!response.ok) {
       throw new Error(`${file}: ${response.status}`);
     }
