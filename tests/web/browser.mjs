@@ -57,14 +57,10 @@ export function serveSite(extra = {}) {
   return serve({'/': SITE, ...extra});
 }
 
-// A page whose every request, console error and policy violation is kept
-// for the tests to look at.
-export async function openPage(browser, address, {viewport = {width: 1280, height: 800}, dark = false} = {}) {
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
+// Keeps every request, console error and policy violation of a puppeteer
+// page from now on, for the tests to look at.
+export async function watchPage(page) {
   page.setDefaultTimeout(30000);
-  await page.setViewport(viewport);
-  await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: dark ? 'dark' : 'light'}]);
   const seen = {requests: [], errors: []};
   page.on('request', (request) => seen.requests.push(request.url()));
   page.on('console', (message) => {
@@ -73,11 +69,37 @@ export async function openPage(browser, address, {viewport = {width: 1280, heigh
     }
   });
   page.on('pageerror', (error) => seen.errors.push(String(error)));
-  await page.evaluateOnNewDocument(() => {
-    document.addEventListener('securitypolicyviolation', (event) => {
-      console.error(`policy violation: ${event.violatedDirective} ${event.blockedURI}`);
-    });
+  // A text, not a function: Firefox's protocol takes it as it is.
+  await page.evaluateOnNewDocument(`document.addEventListener('securitypolicyviolation', (event) => {
+    console.error('policy violation: ' + event.violatedDirective + ' ' + event.blockedURI);
+  });`);
+  return seen;
+}
+
+// The message box as a user meets it, read through anything that evaluates
+// a function in the page (a puppeteer page or an engine's tab).
+export async function messageBox(page) {
+  return page.evaluate(() => {
+    const box = document.getElementById('MessageBox');
+    return {
+      open: box.open,
+      modal: box.matches(':modal'),
+      title: document.getElementById('MessageBox-title').textContent,
+      text: document.getElementById('MessageBox-text').textContent,
+      icon: !document.getElementById('MessageBox-icon').hidden,
+      focused: document.activeElement?.id === 'MessageBox-ok',
+    };
   });
+}
+
+// A page whose every request, console error and policy violation is kept
+// for the tests to look at.
+export async function openPage(browser, address, {viewport = {width: 1280, height: 800}, dark = false} = {}) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.setViewport(viewport);
+  await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: dark ? 'dark' : 'light'}]);
+  const seen = await watchPage(page);
   if (address) {
     await page.goto(address, {waitUntil: 'load'});
   }

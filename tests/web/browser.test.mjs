@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import {mkdir, readFile} from 'node:fs/promises';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import {axeViolations, control, launch, openPage, serveSite, siteName, SOURCE_DIR} from './browser.mjs';
+import {axeViolations, control, launch, messageBox, openPage, serveSite, siteName, SOURCE_DIR} from './browser.mjs';
 import {aboutForm, calculatorForm} from './forms.mjs';
 
 const GAME_SITE = process.env.TALLYVANE_GAME_SITE ?? 'https://game.example/';
@@ -74,19 +74,6 @@ async function calculator(options) {
   return opened;
 }
 
-async function messageBox(page) {
-  return page.evaluate(() => {
-    const box = document.getElementById('MessageBox');
-    return {
-      open: box.open,
-      modal: box.matches(':modal'),
-      title: document.getElementById('MessageBox-title').textContent,
-      text: document.getElementById('MessageBox-text').textContent,
-      icon: !document.getElementById('MessageBox-icon').hidden,
-      focused: document.activeElement?.id === 'MessageBox-ok',
-    };
-  });
-}
 
 function assertOwnOrigin(seen) {
   const origin = new URL(site.address).origin;

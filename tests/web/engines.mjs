@@ -11,7 +11,7 @@ import {tmpdir} from 'node:os';
 import {dirname, join} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import puppeteer from 'puppeteer-core';
-import {launch} from './browser.mjs';
+import {launch, watchPage} from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const ENGINES = ['chromium', 'firefox', 'webkit'];
@@ -41,12 +41,6 @@ export async function launchEngine(name) {
   }
   throw new Error(`no such engine: ${name}`);
 }
-
-// Keeps what a tab's page says is wrong: console errors, uncaught
-// exceptions and policy violations, reported through the console.
-const REPORT_VIOLATIONS = `document.addEventListener('securitypolicyviolation', (event) => {
-  console.error('policy violation: ' + event.violatedDirective + ' ' + event.blockedURI);
-});`;
 
 async function launchChromium() {
   const {browser, close} = await launch();
@@ -113,16 +107,7 @@ async function launchFirefox() {
 }
 
 async function puppeteerTab(page, closeContext, address) {
-  page.setDefaultTimeout(30000);
-  const seen = {requests: [], errors: []};
-  page.on('request', (request) => seen.requests.push(request.url()));
-  page.on('console', (message) => {
-    if (message.type() === 'error') {
-      seen.errors.push(message.text());
-    }
-  });
-  page.on('pageerror', (error) => seen.errors.push(String(error)));
-  await page.evaluateOnNewDocument(REPORT_VIOLATIONS);
+  const seen = await watchPage(page);
   const tab = {
     page,
     seen,

@@ -8,7 +8,7 @@ import {cp, mkdir, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import {serveSite, SITE, siteName, SOURCE_DIR} from './browser.mjs';
+import {messageBox, serveSite, SITE, siteName, SOURCE_DIR} from './browser.mjs';
 import {serveCached} from './cachingserver.mjs';
 import {ENGINES, launchEngine} from './engines.mjs';
 import {calculatorForm, splashForm} from './forms.mjs';
@@ -70,19 +70,6 @@ async function outputs(tab) {
     [name, document.getElementById(id).value])), FORM.boxes.filter((box) => box.output));
 }
 
-async function messageBox(tab) {
-  return tab.evaluate(() => {
-    const box = document.getElementById('MessageBox');
-    return {
-      open: box.open,
-      modal: box.matches(':modal'),
-      title: document.getElementById('MessageBox-title').textContent,
-      text: document.getElementById('MessageBox-text').textContent,
-      icon: !document.getElementById('MessageBox-icon').hidden,
-      focused: document.activeElement?.id === 'MessageBox-ok',
-    };
-  });
-}
 
 async function closeMessage(tab, key) {
   await tab.press(key);
