@@ -55,4 +55,30 @@ for sums in build/release/packages/SHA256SUMS build/windows/packages/SHA256SUMS;
         status=1
     fi
 done
+
+# A path both builds share (the home folder, the tree they were cloned
+# from) would come out the same in both: the packages' files are searched
+# for those too, as 8-bit and as UTF-16 text. The installer holds the zip's
+# files, compressed.
+unpacked=$work/unpacked
+for clone in "${clones[@]}"; do
+    rm -rf "$unpacked"
+    mkdir -p "$unpacked"
+    for deb in "$clone"/build/release/packages/*.deb; do
+        dpkg-deb -x "$deb" "$unpacked/${deb##*/}"
+    done
+    for zip in "$clone"/build/windows/packages/*.zip; do
+        unzip -q "$zip" -d "$unpacked/${zip##*/}"
+    done
+    while IFS= read -r -d '' file; do
+        found=$({ strings -a "$file"; strings -a -el "$file"; } |
+            grep -F -e "$HOME/" -e "$root/" -e "$work/" | sort -u | head -5 || true)
+        if [[ -n $found ]]; then
+            echo "reproducible-check: ${file#"$unpacked"/} of $clone holds the builder's paths:" >&2
+            sed 's/^/    /' <<<"$found" >&2
+            status=1
+        fi
+    done < <(find "$unpacked" -type f -print0)
+done
+rm -rf "$unpacked"
 exit $status
