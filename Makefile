@@ -173,8 +173,9 @@ windows: configure
 		-DTALLYVANE_HOST_LAYOUTTABLE=$(CURDIR)/$(BUILD_DIR)/generators/layouttable >/dev/null
 	@cmake --build --preset windows --target all windows_packages
 
-# Every package built twice, in two clones of HEAD at different paths, and
-# their sums compared. Not part of test: it builds everything twice.
+# Every package built twice, in two clones of HEAD at different paths with
+# dependency caches of their own, and their sums compared. Not part of test:
+# it builds everything twice.
 reproducible-check:
 	@bash scripts/reproducible-check.sh
 

@@ -44,10 +44,17 @@ rm -f "$zip"
 (cd "$binary_dir/stage" && find Tallyvane -type f | LC_ALL=C sort |
     TZ=UTC zip -q -X -D -9 "$zip" -@)
 
+# makensis keeps each file's time too: the Finish page's pictures go in
+# dated alike, from a copy, so that the build's own stay newer than what
+# they are rendered from.
+wizard=$binary_dir/stage/wizard
+cp -r "$wizard_pictures" "$wizard"
+find "$wizard" -exec touch -h -d @"$SOURCE_DATE_EPOCH" {} +
+
 installer=$packages/Tallyvane-$version-setup-x64.exe
 "$makensis" -V2 -INPUTCHARSET UTF8 \
     -DVERSION="$version" -DFILE_VERSION="$file_version" -DSTAGE="$stage" \
-    -DICON="$icon" -DOUTFILE="$installer" -DRUNNING_MUTEX="$running_mutex" -DWIZARD="$wizard_pictures" \
+    -DICON="$icon" -DOUTFILE="$installer" -DRUNNING_MUTEX="$running_mutex" -DWIZARD="$wizard" \
     -DURL="$download_address" "$source_dir/packaging/windows/installer.nsi"
 (cd "$packages" && sha256sum "${zip##*/}" "${installer##*/}" >SHA256SUMS)
 ls -l "$zip" "$installer" | awk '{print $5, $9}'
