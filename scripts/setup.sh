@@ -39,7 +39,7 @@ for extra in "$@"; do
     # Cross-building for 64-bit Windows (GMP, MPFR and Qt from Debian's
     # source packages), and running the result under Wine (64-bit only).
     windows) packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix m4
-        wine wine64 nsis zip fonts-wine xvfb xauth x11-apps netpbm openbox xdotool) ;;
+        wine wine64 nsis zip unzip fonts-wine xvfb xauth x11-apps netpbm openbox xdotool) ;;
     *) echo "setup.sh: unknown set of packages: $extra" >&2; exit 2 ;;
     esac
 done
