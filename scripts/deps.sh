@@ -239,13 +239,16 @@ windows)
     build mpfr mpfr_recipe "$src_mpfr4" -O2 --host=$triplet CC=$cc --with-gmp="$prefix_gmp"
     # What the windows use: Core, Gui, Widgets and Test, the Windows platform
     # and its style, and the offscreen platform for the tests, which draws
-    # text with FreeType.
+    # text with FreeType. Direct2D stays in: without it Qt has no DirectWrite
+    # engine for the system's faces, and at scales between 100 and 200 %,
+    # where it would use DirectWrite, its GDI engine draws glyphs with
+    # strokes missing ("10" as "1ɔ" at 150 %).
     build qtbase qtbase_recipe "$src_qt6_base" \
         -release -shared -xplatform win32-g++ -qt-host-path /usr \
         -nomake tests -nomake examples \
         -no-opengl -no-dbus -no-feature-sql -no-feature-network -no-feature-printsupport \
         -no-feature-tabletevent -no-feature-concurrent -no-feature-xml -no-feature-vulkan \
-        -no-feature-androiddeployqt -no-feature-pdf -no-feature-direct2d -no-feature-directwrite3 \
+        -no-feature-androiddeployqt -no-feature-pdf -no-feature-directwrite3 \
         -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter \
         -no-icu -no-zstd -qt-freetype -no-fontconfig -no-libjpeg -no-gif \
         -qt-zlib -qt-libpng
