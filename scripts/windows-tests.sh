@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows edition under Wine (make test-windows): the test suites, the
 # command line program against the native one, the start-up window's
-# keyboard focus, the installer and uninstaller, and screenshots of the three
-# windows at 100, 125 and 150 %.
+# keyboard focus, the installer and uninstaller, whole glyphs at every scale,
+# and screenshots of the three windows at 100, 125 and 150 %.
 #   windows-tests.sh WINDOWS_BUILD NATIVE_BUILD
 set -euo pipefail
 win=$(cd "$1" && pwd)
@@ -421,6 +421,19 @@ echo "/AddToPath with a PATH of ${#long} characters: status $status"
 [[ "$(user_path)" == "$long" ]] || fail "the installer changed a PATH too long for it"
 wine reg query "$user_key" >/dev/null 2>&1 && fail "the installer installed with a PATH it cannot change"
 wine reg delete 'HKCU\Environment' /v Path /f >/dev/null 2>&1 || true
+
+step "Whole glyphs at 100, 125, 150 and 200 % on the Windows platform"
+# Qt picks its font engine by the scale, so each is drawn at its own
+# resolution (Wine reads it as its server starts).
+for percent in 100 125 150 200; do
+    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null
+    wineserver -k 2>/dev/null || true
+    wineserver -p 2>/dev/null || true
+    glyphs=$win/glyphstrokes-$percent.log
+    timeout 120 wine "$win/glyphstrokes.exe" >"$glyphs" 2>&1 </dev/null || fail "strokes lost at $percent %"
+    tr -d '\r' <"$glyphs" | grep ' font ' || true
+done
+wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
 
 step "Screenshots of the three windows under Wine at 100, 125 and 150 %"
 # Wine draws the frames and captions itself in its desktop, as Windows
