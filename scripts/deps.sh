@@ -239,10 +239,10 @@ windows)
     build mpfr mpfr_recipe "$src_mpfr4" -O2 --host=$triplet CC=$cc --with-gmp="$prefix_gmp"
     # What the windows use: Core, Gui, Widgets and Test, the Windows platform
     # and its style, and the offscreen platform for the tests, which draws
-    # text with FreeType. Direct2D stays in: without it Qt has no DirectWrite
-    # engine for the system's faces, and at scales between 100 and 200 %,
-    # where it would use DirectWrite, its GDI engine draws glyphs with
-    # strokes missing ("10" as "1ɔ" at 150 %).
+    # text with FreeType. Direct2D stays in: Qt's DirectWrite engine for the
+    # system's faces needs it, and Qt uses that engine at every scale above
+    # 100 %; without it, its GDI engine at 125 or 150 % draws glyphs with
+    # strokes missing ("10" as "1ɔ").
     build qtbase qtbase_recipe "$src_qt6_base" \
         -release -shared -xplatform win32-g++ -qt-host-path /usr \
         -nomake tests -nomake examples \

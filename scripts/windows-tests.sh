@@ -422,18 +422,26 @@ echo "/AddToPath with a PATH of ${#long} characters: status $status"
 wine reg query "$user_key" >/dev/null 2>&1 && fail "the installer installed with a PATH it cannot change"
 wine reg delete 'HKCU\Environment' /v Path /f >/dev/null 2>&1 || true
 
-step "Whole glyphs at 100, 125, 150 and 200 % on the Windows platform"
-# Qt picks its font engine by the scale, so each is drawn at its own
-# resolution (Wine reads it as its server starts).
-for percent in 100 125 150 200; do
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null
+# The screen's scale for the programs started from now on: Wine reads the
+# resolution as its server starts. Without a percentage, the default again.
+set_scale() {
+    if [[ -n ${1:-} ]]; then
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * $1 / 100)) /f >/dev/null
+    else
+        wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+    fi
     wineserver -k 2>/dev/null || true
     wineserver -p 2>/dev/null || true
+}
+
+step "Whole glyphs at 100, 125, 150 and 200 % on the Windows platform"
+# Qt picks its font engine by the scale, so each is drawn at its own.
+for percent in 100 125 150 200; do
+    set_scale $percent
     glyphs=$win/glyphstrokes-$percent.log
     timeout 120 wine "$win/glyphstrokes.exe" >"$glyphs" 2>&1 </dev/null || fail "strokes lost at $percent %"
     tr -d '\r' <"$glyphs" | grep ' font ' || true
 done
-wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
 
 step "Screenshots of the three windows under Wine at 100, 125 and 150 %"
 # Wine draws the frames and captions itself in its desktop, as Windows
@@ -444,10 +452,7 @@ wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || t
 shots=$win/screenshots
 mkdir -p "$shots"
 for percent in 100 125 150; do
-    wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * percent / 100)) /f >/dev/null
-    # Wine reads the resolution as its desktop starts.
-    wineserver -k 2>/dev/null || true
-    wineserver -p 2>/dev/null || true
+    set_scale $percent
     tour=$shots/tour-$percent.log
     timeout 120 wine explorer /desktop=Tallyvane,1280x900 "$win/windowstour.exe" >"$tour" 2>&1 &
     tour_pid=$!
@@ -465,7 +470,7 @@ for percent in 100 125 150; do
     kill "$tour_pid" 2>/dev/null || true
     wait "$tour_pid" 2>/dev/null || true
 done
-wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+set_scale
 cp "$shots/windows-100.png" "$shots/windows-under-wine.png"
 
 finish_step
