@@ -194,7 +194,7 @@ int main() {
         const auto outcome = tallyvane::Calculate(c.request);
         const auto& answer = batch.Ask(line);
         for (const auto& output : tallyvane::kOutputs) {
-            if (const auto& text = output.text(outcome.result)) {
+            if (const auto& text = outcome.result.texts[output.output]) {
                 if (answer.find(tallyvane::JsonString(*text)) == std::string::npos) {
                     std::printf("  (--batch answers %s differently)\n", c.name.c_str());
                 }

@@ -88,7 +88,7 @@ void Measure(F&& first, G* second, const CalculationRequest& request, double& fi
 
 bool SameFigures(const CalculationOutcome& a, const CalculationOutcome& b) {
     for (const auto& output : tallyvane::kOutputs) {
-        if (output.text(a.result) != output.text(b.result)) {
+        if (a.result.texts[output.output] != b.result.texts[output.output]) {
             return false;
         }
     }

@@ -3,6 +3,7 @@
 #include "calculator/messages.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -80,13 +81,13 @@ CalculationOutcome PlainCalculate(const CalculationRequest& request) {
     CalculationOutcome outcome;
     auto& result = outcome.result;
     try {
-        for (const auto& end : request.skillEnd) {
-            if (Number(end) > 150) {
+        for (const Range skill : kCloseCombatRanges) {
+            if (Number(request.ranges[skill].end) > 150) {
                 outcome.message = EndSkillTooHigh();
                 return outcome;
             }
         }
-        if (Number(request.distEnd) > 150) {
+        if (Number(request.ranges[Range::Distance].end) > 150) {
             outcome.message = EndSkillTooHigh();
             return outcome;
         }
@@ -94,22 +95,22 @@ CalculationOutcome PlainCalculate(const CalculationRequest& request) {
         Profile profile{};
         if (request.vocation == "Knight") {
             profile = {12, 3, {1.1, 1.1, 1.1, 1.4}};
-            if (Number(request.magEnd) > 12) {
+            if (Number(request.ranges[Range::Magic].end) > 12) {
                 outcome.message = KnightMagicTooHigh();
                 return outcome;
             }
-            if (Number(request.distEnd) > 59) {
+            if (Number(request.ranges[Range::Distance].end) > 59) {
                 outcome.message = KnightDistanceTooHigh();
                 return outcome;
             }
         } else if (request.vocation == "Paladin") {
             profile = {6, 1.4, {1.2, 1.2, 1.1, 1.1}};
-            if (Number(request.magEnd) > 38) {
+            if (Number(request.ranges[Range::Magic].end) > 38) {
                 outcome.message = PaladinMagicTooHigh();
                 return outcome;
             }
-            for (int row = 0; row < 2; ++row) {
-                if (Number(request.skillEnd[row]) > 93) {
+            for (std::size_t row = 0; row < 2; ++row) {
+                if (Number(request.ranges[kCloseCombatRanges[row]].end) > 93) {
                     outcome.message = EndSkillTooHigh();
                     return outcome;
                 }
@@ -117,13 +118,13 @@ CalculationOutcome PlainCalculate(const CalculationRequest& request) {
         } else {
             profile = request.vocation == "Sorcerer" ? Profile{caster, 1.1, {1.8, 2, 1.5, 2}}
                                                      : Profile{caster, 1.1, {1.8, 1.8, 1.5, 1.8}};
-            for (const auto& end : request.skillEnd) {
-                if (Number(end) > 34) {
+            for (const Range skill : kCloseCombatRanges) {
+                if (Number(request.ranges[skill].end) > 34) {
                     outcome.message = EndSkillTooHigh();
                     return outcome;
                 }
             }
-            if (Number(request.distEnd) > 34) {
+            if (Number(request.ranges[Range::Distance].end) > 34) {
                 outcome.message = EndSkillTooHigh();
                 return outcome;
             }
@@ -131,48 +132,48 @@ CalculationOutcome PlainCalculate(const CalculationRequest& request) {
         const int baseTries[4] = {50, 50, 100, 30};
 
         std::int32_t mana = 0;
-        const double magEnd = Number(request.magEnd) - 1;
-        for (double i = Number(request.magStart); i <= magEnd; i += 1) {
+        const double magEnd = Number(request.ranges[Range::Magic].end) - 1;
+        for (double i = Number(request.ranges[Range::Magic].start); i <= magEnd; i += 1) {
             std::int32_t p = Round(std::pow(profile.magicBase, i) * 400);
             const std::int32_t r = p % 20;
             p = p - r + (r >= 10 ? 20 : 0);
             mana = Add(mana, p);
         }
         const std::int32_t regen = Round(profile.regeneration * static_cast<double>(mana));
-        result.magMana = std::to_string(mana) + " Mana";
-        result.magDuration = Duration(regen);
+        result.texts[Output::MagMana] = std::to_string(mana) + " Mana";
+        result.texts[Output::MagDuration] = Duration(regen);
 
-        for (int row = 0; row < 3; ++row) {
+        for (std::size_t row = 0; row < 3; ++row) {
             double tries = 0;
-            const double skillStart = Number(request.skillStart[row]);
-            const double skillEnd = Number(request.skillEnd[row]) - 1;
+            const double skillStart = Number(request.ranges[kCloseCombatRanges[row]].start);
+            const double skillEnd = Number(request.ranges[kCloseCombatRanges[row]].end) - 1;
             for (double s = skillStart; s <= skillEnd; s += 1) {
                 tries += Round(baseTries[row] * std::pow(profile.multiplier[row], s - 10));
             }
-            result.skillDuration[row] = Duration(Round(tries * 2));
+            result.texts[kCloseCombatDurations[row]] = Duration(Round(tries * 2));
         }
 
         std::int32_t distance = 0;
-        const double distEnd = Number(request.distEnd) - 1;
-        for (double d = Number(request.distStart); d <= distEnd; d += 1) {
+        const double distEnd = Number(request.ranges[Range::Distance].end) - 1;
+        for (double d = Number(request.ranges[Range::Distance].start); d <= distEnd; d += 1) {
             distance = Add(distance, Round(baseTries[3] * std::pow(profile.multiplier[3], d - 10)));
         }
         const std::int32_t minSeconds = Round(distance * 1.1);
         const std::int32_t maxSeconds = Round(29.0 / 30.0 * 2.0 * distance);
-        result.minDuration = Duration(minSeconds);
-        result.maxDuration = Duration(maxSeconds);
+        result.texts[Output::MinDuration] = Duration(minSeconds);
+        result.texts[Output::MaxDuration] = Duration(maxSeconds);
 
         auto experience = [](double level) {
             return Round(((50.0 / 3.0) * std::pow(level, 3) - 100 * std::pow(level, 2)) +
                          (850.0 / 3.0) * level - 200);
         };
-        const std::int32_t start = experience(Number(request.expStart));
-        const std::int32_t end = experience(Number(request.expEnd));
+        const std::int32_t start = experience(Number(request.ranges[Range::Level].start));
+        const std::int32_t end = experience(Number(request.ranges[Range::Level].end));
         const std::int64_t difference = std::int64_t{end} - start;
         if (difference != static_cast<std::int32_t>(difference)) {
             throw std::overflow_error("outside 32 bits");
         }
-        result.experience = std::to_string(difference);
+        result.texts[Output::Experience] = std::to_string(difference);
     } catch (...) {
         outcome.message = GeneralError();
     }

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -45,8 +46,10 @@ auto QuietTriesThrough(SkillKind kind, const VocationProfile& profile) {
 
 void ComputeMagic(const CalculationRequest& request, const VocationProfile& profile,
                   GrowthPowers& growth, CalculationResult& result) {
-    const double start = ParseField(request.magStart, kMagicRange.start.field);
-    const double end = ParseField(request.magEnd, kMagicRange.end.field) - 1.0;
+    const RangeTexts& texts = request.ranges[Range::Magic];
+    const RequestRange& range = kRanges[Range::Magic];
+    const double start = ParseField(texts.start, range.start.field);
+    const double end = ParseField(texts.end, range.end.field) - 1.0;
     // Up to 9 mana rounds to the multiple of 20 below, which is 0.
     auto quiet = [&profile] {
         return QuietThrough(400.0, profile.magicBase, 0.0, 9.0);
@@ -58,18 +61,20 @@ void ComputeMagic(const CalculationRequest& request, const VocationProfile& prof
     });
     const std::int32_t regenSeconds =
         RoundToInteger(profile.regenerationSeconds * static_cast<double>(total));
-    result.magMana = IntegerText(total) + " Mana";
-    result.values.magMana = total;
-    result.magDuration = FormatDuration(regenSeconds);
-    result.values.magDuration = regenSeconds;
+    result.texts[Output::MagMana] = IntegerText(total) + " Mana";
+    result.values[Output::MagMana] = total;
+    result.texts[Output::MagDuration] = FormatDuration(regenSeconds);
+    result.values[Output::MagDuration] = regenSeconds;
 }
 
 void ComputeCloseCombat(const CalculationRequest& request, const VocationProfile& profile,
                         GrowthPowers& growth, CalculationResult& result) {
-    for (int row = 0; row < 3; ++row) {
+    for (std::size_t row = 0; row < kCloseCombatRanges.size(); ++row) {
         const auto kind = static_cast<SkillKind>(row + 1);
-        const double start = ParseField(request.skillStart[row], kSkillRanges[row].start.field);
-        const double end = ParseField(request.skillEnd[row], kSkillRanges[row].end.field) - 1.0;
+        const RangeTexts& texts = request.ranges[kCloseCombatRanges[row]];
+        const RequestRange& range = kRanges[kCloseCombatRanges[row]];
+        const double start = ParseField(texts.start, range.start.field);
+        const double end = ParseField(texts.end, range.end.field) - 1.0;
         double tries = 0.0;
         PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
         CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
@@ -77,16 +82,18 @@ void ComputeCloseCombat(const CalculationRequest& request, const VocationProfile
         });
         // Every try takes two seconds.
         const std::int32_t seconds = RoundToInteger(tries * 2.0);
-        result.skillDuration[row] = FormatDuration(seconds);
-        result.values.skillDuration[row] = seconds;
+        result.texts[kCloseCombatDurations[row]] = FormatDuration(seconds);
+        result.values[kCloseCombatDurations[row]] = seconds;
     }
 }
 
 void ComputeDistance(const CalculationRequest& request, const VocationProfile& profile,
                      GrowthPowers& growth, CalculationResult& result) {
     constexpr SkillKind kind = SkillKind::Distance;
-    const double start = ParseField(request.distStart, kDistanceRange.start.field);
-    const double end = ParseField(request.distEnd, kDistanceRange.end.field) - 1.0;
+    const RangeTexts& texts = request.ranges[Range::Distance];
+    const RequestRange& range = kRanges[Range::Distance];
+    const double start = ParseField(texts.start, range.start.field);
+    const double end = ParseField(texts.end, range.end.field) - 1.0;
     std::int32_t tries = 0;
     PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
     CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
@@ -94,10 +101,10 @@ void ComputeDistance(const CalculationRequest& request, const VocationProfile& p
     });
     const std::int32_t minSeconds = RoundToInteger(tries * 1.1);
     const std::int32_t maxSeconds = RoundToInteger(29.0 / 30.0 * 2.0 * tries);
-    result.minDuration = FormatDuration(minSeconds);
-    result.values.minDuration = minSeconds;
-    result.maxDuration = FormatDuration(maxSeconds);
-    result.values.maxDuration = maxSeconds;
+    result.texts[Output::MinDuration] = FormatDuration(minSeconds);
+    result.values[Output::MinDuration] = minSeconds;
+    result.texts[Output::MaxDuration] = FormatDuration(maxSeconds);
+    result.values[Output::MaxDuration] = maxSeconds;
 }
 
 // Experience needed to reach a level, in exactly this grouping and with
@@ -117,25 +124,27 @@ std::int32_t ExperienceFor(const std::string& levelText, std::string_view field)
 }
 
 void ComputeExperience(const CalculationRequest& request, CalculationResult& result) {
-    const std::int32_t start = ExperienceFor(request.expStart, kLevelRange.start.field);
-    const std::int32_t end = ExperienceFor(request.expEnd, kLevelRange.end.field);
+    const RangeTexts& texts = request.ranges[Range::Level];
+    const RequestRange& range = kRanges[Range::Level];
+    const std::int32_t start = ExperienceFor(texts.start, range.start.field);
+    const std::int32_t end = ExperienceFor(texts.end, range.end.field);
     const std::int32_t experience = CheckedSubtract(end, start);
-    result.experience = IntegerText(experience);
-    result.values.experience = experience;
+    result.texts[Output::Experience] = IntegerText(experience);
+    result.values[Output::Experience] = experience;
 }
 
 } // namespace
 
 CalculationRequest InitialRequest() {
-    return {.vocation = "Knight",
-            .skillStart = {"10", "10", "10"},
-            .skillEnd = {"10", "10", "10"},
-            .distStart = "10",
-            .distEnd = "10",
-            .magStart = "0",
-            .magEnd = "0",
-            .expStart = "1",
-            .expEnd = "2"};
+    CalculationRequest request;
+    request.vocation = "Knight";
+    request.ranges[Range::Magic] = {"0", "0"};
+    for (const Range range : kCloseCombatRanges) {
+        request.ranges[range] = {"10", "10"};
+    }
+    request.ranges[Range::Distance] = {"10", "10"};
+    request.ranges[Range::Level] = {"1", "2"};
+    return request;
 }
 
 CalculationOutcome Calculate(const CalculationRequest& request) noexcept {

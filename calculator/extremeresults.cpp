@@ -36,8 +36,8 @@ void RaiseToLimit(CalculationRequest& request, std::string& end, int highest) {
 int FurthestLevel(int direction) {
     auto request = InitialRequest();
     auto fits = [&request](int level) {
-        request.expEnd = std::to_string(level);
-        return Calculate(request).result.experience.has_value();
+        request.ranges[Range::Level].end = std::to_string(level);
+        return Calculate(request).result.texts[Output::Experience].has_value();
     };
     int fitting = 1;
     int overflowing = direction * 100000;
@@ -55,14 +55,14 @@ CalculationRequest HeaviestRequest(std::string_view vocation, bool promotionNo,
     auto request = InitialRequest();
     request.vocation = vocation;
     request.promotionNo = promotionNo;
-    request.magStart = magicStart;
-    request.skillStart = {skillStart, skillStart, skillStart};
-    request.distStart = skillStart;
-    RaiseToLimit(request, request.magEnd, 99);
-    for (auto& end : request.skillEnd) {
-        RaiseToLimit(request, end, 150);
+    request.ranges[Range::Magic].start = magicStart;
+    for (const Range range : {Range::Fist, Range::Sword, Range::Shielding, Range::Distance}) {
+        request.ranges[range].start = skillStart;
     }
-    RaiseToLimit(request, request.distEnd, 150);
+    RaiseToLimit(request, request.ranges[Range::Magic].end, 99);
+    for (const Range range : {Range::Fist, Range::Sword, Range::Shielding, Range::Distance}) {
+        RaiseToLimit(request, request.ranges[range].end, 150);
+    }
     return request;
 }
 
@@ -86,9 +86,8 @@ std::vector<CalculationResult> ExtremeResults() {
     for (const auto& start : levels) {
         for (const auto& end : levels) {
             auto request = InitialRequest();
-            request.expStart = start;
-            request.expEnd = end;
-            if (auto result = Calculate(request).result; result.experience) {
+            request.ranges[Range::Level] = {start, end};
+            if (auto result = Calculate(request).result; result.texts[Output::Experience]) {
                 results.push_back(std::move(result));
             }
         }

@@ -3,26 +3,22 @@
 #include "conversions.h"
 #include "messages.h"
 
-#include <cstddef>
 #include <string_view>
 
 namespace tallyvane {
 namespace {
 
-bool Exceeds(const std::string& text, std::string_view field, double limit) {
-    return ParseField(text, field) > limit;
+bool EndExceeds(const CalculationRequest& request, Range range, double limit) {
+    return ParseField(request.ranges[range].end, kRanges[range].end.field) > limit;
 }
 
 // Every close-combat row in turn, then distance fighting: the first end
 // above the limit, or none.
 std::optional<std::string_view> SkillEndAbove(const CalculationRequest& request, double limit) {
-    for (std::size_t row = 0; row < 3; ++row) {
-        if (Exceeds(request.skillEnd[row], kSkillRanges[row].end.field, limit)) {
-            return kSkillRanges[row].end.field;
+    for (const Range range : {Range::Fist, Range::Sword, Range::Shielding, Range::Distance}) {
+        if (EndExceeds(request, range, limit)) {
+            return kRanges[range].end.field;
         }
-    }
-    if (Exceeds(request.distEnd, kDistanceRange.end.field, limit)) {
-        return kDistanceRange.end.field;
     }
     return std::nullopt;
 }
@@ -38,21 +34,21 @@ std::optional<MessageSpec> FirstWarning(const CalculationRequest& request,
     profile = ProfileFor(request.vocation, request.promotionNo);
     switch (*FindVocation(request.vocation)) {
     case Vocation::Knight:
-        if (Exceeds(request.magEnd, kMagicRange.end.field, 12)) {
-            return KnightMagicTooHigh(kMagicRange.end.field);
+        if (EndExceeds(request, Range::Magic, 12)) {
+            return KnightMagicTooHigh(kRanges[Range::Magic].end.field);
         }
-        if (Exceeds(request.distEnd, kDistanceRange.end.field, 59)) {
-            return KnightDistanceTooHigh(kDistanceRange.end.field);
+        if (EndExceeds(request, Range::Distance, 59)) {
+            return KnightDistanceTooHigh(kRanges[Range::Distance].end.field);
         }
         break;
     case Vocation::Paladin:
-        if (Exceeds(request.magEnd, kMagicRange.end.field, 38)) {
-            return PaladinMagicTooHigh(kMagicRange.end.field);
+        if (EndExceeds(request, Range::Magic, 38)) {
+            return PaladinMagicTooHigh(kRanges[Range::Magic].end.field);
         }
         // Shielding is bound by the general limit only.
-        for (std::size_t row = 0; row < 2; ++row) {
-            if (Exceeds(request.skillEnd[row], kSkillRanges[row].end.field, 93)) {
-                return EndSkillTooHigh(kSkillRanges[row].end.field);
+        for (const Range range : {Range::Fist, Range::Sword}) {
+            if (EndExceeds(request, range, 93)) {
+                return EndSkillTooHigh(kRanges[range].end.field);
             }
         }
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "enumarray.h"
+
 #include <array>
 #include <cstddef>
 #include <string>
@@ -7,12 +9,21 @@
 
 namespace tallyvane {
 
+// The request's ranges, in the order of the command line's help and of a
+// written request.
+enum class Range { Magic, Fist, Sword, Shielding, Distance, Level };
+inline constexpr std::size_t kRangeCount = 6;
+
+// The two texts of a range, exactly as typed.
+struct RangeTexts {
+    std::string start, end;
+};
+
 // The texts of the calculator window's fields, exactly as typed.
 struct CalculationRequest {
     std::string vocation;
     bool promotionNo = false;
-    std::array<std::string, 3> skillStart, skillEnd; // fist, sword/club/axe, shielding
-    std::string distStart, distEnd, magStart, magEnd, expStart, expEnd;
+    EnumArray<Range, RangeTexts, kRangeCount> ranges;
 };
 
 // One text of the request as every front-end names it: the field messages
@@ -25,16 +36,12 @@ struct RequestText {
     std::string_view control;
     std::string_view accessibleName;
     std::size_t maxLength;
-    std::string& (*text)(CalculationRequest&);
-
-    const std::string& Of(const CalculationRequest& request) const {
-        return text(const_cast<CalculationRequest&>(request));
-    }
 };
 
 // A START:END range of the request: its option on tallyvane-cli's command
 // line, which is also its key in a JSON request ("fist"), and its two texts.
 struct RequestRange {
+    Range range;
     std::string_view option;
     RequestText start, end;
 };
@@ -50,45 +57,34 @@ struct RequestChoice {
 inline constexpr RequestChoice kVocationChoice = {"vocation", "cboVocation", "Vocation"};
 inline constexpr RequestChoice kPromotionNoChoice = {"promotion", "optPromoNo", "Promotion no"};
 
+// Every range, in Range's order.
 // clang-format off
-inline constexpr RequestRange kMagicRange = {"magic",
-    {"magStart", "MagStart", "Magic level start", 2,
-     [](CalculationRequest& r) -> auto& { return r.magStart; }},
-    {"magEnd", "MagEnd", "Magic level end", 2,
-     [](CalculationRequest& r) -> auto& { return r.magEnd; }}};
-inline constexpr std::array<RequestRange, 3> kSkillRanges = {{
-    {"fist",
-     {"skillStart0", "SkillStart(0)", "Fist fighting start", 0,
-      [](CalculationRequest& r) -> auto& { return r.skillStart[0]; }},
-     {"skillEnd0", "SkillEnd(0)", "Fist fighting end", 0,
-      [](CalculationRequest& r) -> auto& { return r.skillEnd[0]; }}},
-    {"sword",
-     {"skillStart1", "SkillStart(1)", "Sword, club and axe fighting start", 0,
-      [](CalculationRequest& r) -> auto& { return r.skillStart[1]; }},
-     {"skillEnd1", "SkillEnd(1)", "Sword, club and axe fighting end", 0,
-      [](CalculationRequest& r) -> auto& { return r.skillEnd[1]; }}},
-    {"shielding",
-     {"skillStart2", "SkillStart(2)", "Shielding start", 0,
-      [](CalculationRequest& r) -> auto& { return r.skillStart[2]; }},
-     {"skillEnd2", "SkillEnd(2)", "Shielding end", 0,
-      [](CalculationRequest& r) -> auto& { return r.skillEnd[2]; }}},
-}};
-inline constexpr RequestRange kDistanceRange = {"distance",
-    {"distStart", "DistStart", "Distance fighting start", 0,
-     [](CalculationRequest& r) -> auto& { return r.distStart; }},
-    {"distEnd", "DistEnd", "Distance fighting end", 0,
-     [](CalculationRequest& r) -> auto& { return r.distEnd; }}};
-inline constexpr RequestRange kLevelRange = {"level",
-    {"expStart", "ExpStart", "Experience start level", 0,
-     [](CalculationRequest& r) -> auto& { return r.expStart; }},
-    {"expEnd", "ExpEnd", "Experience end level", 0,
-     [](CalculationRequest& r) -> auto& { return r.expEnd; }}};
+inline constexpr EnumArray<Range, RequestRange, kRangeCount> kRanges = {{{
+    {Range::Magic, "magic",
+     {"magStart", "MagStart", "Magic level start", 2},
+     {"magEnd", "MagEnd", "Magic level end", 2}},
+    {Range::Fist, "fist",
+     {"skillStart0", "SkillStart(0)", "Fist fighting start", 0},
+     {"skillEnd0", "SkillEnd(0)", "Fist fighting end", 0}},
+    {Range::Sword, "sword",
+     {"skillStart1", "SkillStart(1)", "Sword, club and axe fighting start", 0},
+     {"skillEnd1", "SkillEnd(1)", "Sword, club and axe fighting end", 0}},
+    {Range::Shielding, "shielding",
+     {"skillStart2", "SkillStart(2)", "Shielding start", 0},
+     {"skillEnd2", "SkillEnd(2)", "Shielding end", 0}},
+    {Range::Distance, "distance",
+     {"distStart", "DistStart", "Distance fighting start", 0},
+     {"distEnd", "DistEnd", "Distance fighting end", 0}},
+    {Range::Level, "level",
+     {"expStart", "ExpStart", "Experience start level", 0},
+     {"expEnd", "ExpEnd", "Experience end level", 0}},
+}}};
 // clang-format on
+static_assert(InEnumOrder(kRanges, &RequestRange::range));
 
-// Every range, in the order of the command line's help and of a written
-// request.
-inline constexpr std::array<RequestRange, 6> kRanges = {
-    kMagicRange, kSkillRanges[0], kSkillRanges[1], kSkillRanges[2], kDistanceRange, kLevelRange};
+// The three close-combat ranges, in the order of their rows in the window.
+inline constexpr std::array<Range, 3> kCloseCombatRanges = {Range::Fist, Range::Sword,
+                                                            Range::Shielding};
 
 // The object name of a window control in the form and the page:
 // "SkillStart(1)" is SkillStart_1.

@@ -144,7 +144,7 @@ Parsed Parse(std::span<const std::string_view> arguments) {
 
 void PrintLines(const CalculationOutcome& outcome, std::ostream& out) {
     for (const auto& output : kOutputs) {
-        if (const auto& text = output.text(outcome.result)) {
+        if (const auto& text = outcome.result.texts[output.output]) {
             out << output.label << ": " << *text << '\n';
         }
     }

@@ -176,12 +176,12 @@ int main(int argc, char* argv[]) {
     text += "};\n\ninline constexpr ExtremeFigure kExtremeFigures[] = {\n";
     std::set<std::pair<std::size_t, std::string>> written;
     for (const auto& result : tallyvane::ExtremeResults()) {
-        for (std::size_t i = 0; i < tallyvane::kOutputs.size(); ++i) {
-            const auto& figure = tallyvane::kOutputs[i].text(result);
-            if (figure && written.emplace(i, *figure).second) {
-                text += "    {" + std::to_string(i) + ", " +
-                        Literal(BoxName(tallyvane::kOutputs[i].control)) + ", " + Literal(*figure) +
-                        "},\n";
+        for (const auto& output : tallyvane::kOutputs) {
+            const auto& figure = result.texts[output.output];
+            const auto index = static_cast<std::size_t>(output.output);
+            if (figure && written.emplace(index, *figure).second) {
+                text += "    {" + std::to_string(index) + ", " + Literal(BoxName(output.control)) +
+                        ", " + Literal(*figure) + "},\n";
             }
         }
     }

@@ -57,7 +57,7 @@ int main(int argc, char* argv[]) {
     calculator->show();
     splash.hide();
     auto* box = calculator->findChild<QLineEdit*>(QString::fromStdString(
-        tallyvane::ControlObjectName(tallyvane::kSkillRanges[0].end.control)));
+        tallyvane::ControlObjectName(tallyvane::kRanges[tallyvane::Range::Fist].end.control)));
     box->setText("80");
     box->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

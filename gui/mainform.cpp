@@ -29,11 +29,11 @@ void SetPicture(QLabel* label, const char* resource) {
 
 Mainform::Mainform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::Mainform>()) {
     SetUpWindow(this, *m_ui, {5685, 3030});
-    for (std::size_t i = 0; i < kRanges.size(); ++i) {
-        m_rangeBoxes[i] = {Box(kRanges[i].start.control), Box(kRanges[i].end.control)};
+    for (const auto& range : kRanges) {
+        m_rangeBoxes[range.range] = {Box(range.start.control), Box(range.end.control)};
     }
-    for (std::size_t i = 0; i < kOutputs.size(); ++i) {
-        m_outputBoxes[i] = Box(kOutputs[i].control);
+    for (const auto& output : kOutputs) {
+        m_outputBoxes[output.output] = Box(output.control);
     }
     SetPicture(m_ui->Image1, ":/magic-level.svg");
     SetPicture(m_ui->Image4, ":/fist-fighting.svg");
@@ -78,9 +78,9 @@ CalculationRequest Mainform::Request() const {
     CalculationRequest request;
     request.vocation = m_ui->cboVocation->currentText().toStdString();
     request.promotionNo = m_ui->optPromoNo->isChecked();
-    for (std::size_t i = 0; i < kRanges.size(); ++i) {
-        kRanges[i].start.text(request) = m_rangeBoxes[i].first->text().toStdString();
-        kRanges[i].end.text(request) = m_rangeBoxes[i].second->text().toStdString();
+    for (const auto& range : kRanges) {
+        const auto& [start, end] = m_rangeBoxes[range.range];
+        request.ranges[range.range] = {start->text().toStdString(), end->text().toStdString()};
     }
     return request;
 }
@@ -90,8 +90,8 @@ QLineEdit* Mainform::Box(std::string_view control) const {
 }
 
 void Mainform::ShowOutcome(const CalculationOutcome& outcome) {
-    for (std::size_t i = 0; i < kOutputs.size(); ++i) {
-        SetText(m_outputBoxes[i], kOutputs[i].text(outcome.result));
+    for (const auto& output : kOutputs) {
+        SetText(m_outputBoxes[output.output], outcome.result.texts[output.output]);
     }
 
     if (!outcome.message) {

@@ -42,8 +42,8 @@ private:
     void ShowAbout();
 
     std::unique_ptr<Ui::Mainform> m_ui;
-    std::array<std::pair<QLineEdit*, QLineEdit*>, kRanges.size()> m_rangeBoxes{};
-    std::array<QLineEdit*, kOutputs.size()> m_outputBoxes{};
+    EnumArray<Range, std::pair<QLineEdit*, QLineEdit*>, kRangeCount> m_rangeBoxes{};
+    EnumArray<Output, QLineEdit*, kOutputCount> m_outputBoxes{};
     // Parentless, so that it may stay open after this window has closed.
     std::unique_ptr<Aboutform> m_about;
 };

@@ -17,7 +17,7 @@ const MessageSpec kGeneralError{"An error occured. This might be caused by inval
 
 void ExpectResult(CalculationResult actual, CalculationResult expected, const std::string& label) {
     for (const auto& name : kOutputNames) {
-        EXPECT_EQ(Output(actual, name), Output(expected, name)) << label << ": " << name;
+        EXPECT_EQ(OutputText(actual, name), OutputText(expected, name)) << label << ": " << name;
     }
 }
 
@@ -39,10 +39,10 @@ FieldTexts AllRows(const std::string& start, const std::string& end, FieldTexts 
 CalculationResult Expected(const FigureCase& c) {
     auto expected = InitialResult();
     for (const auto& [name, text] : c.outputs) {
-        Output(expected, name) = text;
+        OutputText(expected, name) = text;
     }
     for (const auto& name : c.absent) {
-        Output(expected, name).reset();
+        OutputText(expected, name).reset();
     }
     return expected;
 }
@@ -133,8 +133,8 @@ TEST(Calculate, GivesTheSameFiguresOnEveryBuild) {
         for (const auto& [end, expected] : {std::pair{"1", c.toOne}, std::pair{"12", c.toTwelve}}) {
             const auto outcome = Calculate(InitialRequest(
                 {{"cboVocation", c.vocation}, {"MagStart", c.start}, {"MagEnd", end}}));
-            EXPECT_EQ(outcome.result.magMana.value_or("") + " " +
-                          outcome.result.magDuration.value_or(""),
+            EXPECT_EQ(outcome.result.texts[Output::MagMana].value_or("") + " " +
+                          outcome.result.texts[Output::MagDuration].value_or(""),
                       expected)
                 << c.vocation << " magic from " << c.start << " to " << end;
         }
@@ -233,26 +233,31 @@ CalculationResult PlainLoops(const CalculationRequest& request) {
     const auto profile = ProfileFor(request.vocation, request.promotionNo);
     CalculationResult result;
     std::int64_t mana = 0;
-    for (double i = ParseNumber(request.magStart); i <= ParseNumber(request.magEnd) - 1; i += 1) {
+    const RangeTexts& magic = request.ranges[Range::Magic];
+    for (double i = ParseNumber(magic.start); i <= ParseNumber(magic.end) - 1; i += 1) {
         mana += LevelMana(profile, i);
     }
-    result.magMana = std::to_string(mana) + " Mana";
-    result.magDuration = FormatDuration(RoundToInteger(profile.regenerationSeconds * double(mana)));
-    for (int row = 0; row < 3; ++row) {
+    result.texts[Output::MagMana] = std::to_string(mana) + " Mana";
+    result.texts[Output::MagDuration] =
+        FormatDuration(RoundToInteger(profile.regenerationSeconds * double(mana)));
+    for (std::size_t row = 0; row < 3; ++row) {
         const auto kind = static_cast<SkillKind>(row + 1);
+        const RangeTexts& skill = request.ranges[kCloseCombatRanges[row]];
         double tries = 0;
-        for (double s = ParseNumber(request.skillStart[row]);
-             s <= ParseNumber(request.skillEnd[row]) - 1; s += 1) {
+        for (double s = ParseNumber(skill.start); s <= ParseNumber(skill.end) - 1; s += 1) {
             tries += LevelTries(kind, profile, s);
         }
-        result.skillDuration[row] = FormatDuration(RoundToInteger(tries * 2));
+        result.texts[kCloseCombatDurations[row]] = FormatDuration(RoundToInteger(tries * 2));
     }
     std::int32_t distance = 0;
-    for (double d = ParseNumber(request.distStart); d <= ParseNumber(request.distEnd) - 1; d += 1) {
+    const RangeTexts& distanceTexts = request.ranges[Range::Distance];
+    for (double d = ParseNumber(distanceTexts.start); d <= ParseNumber(distanceTexts.end) - 1;
+         d += 1) {
         distance += LevelTries(SkillKind::Distance, profile, d);
     }
-    result.minDuration = FormatDuration(RoundToInteger(distance * 1.1));
-    result.maxDuration = FormatDuration(RoundToInteger(29.0 / 30.0 * 2.0 * distance));
+    result.texts[Output::MinDuration] = FormatDuration(RoundToInteger(distance * 1.1));
+    result.texts[Output::MaxDuration] =
+        FormatDuration(RoundToInteger(29.0 / 30.0 * 2.0 * distance));
     return result;
 }
 
@@ -270,18 +275,17 @@ TEST(Calculate, MatchesThePlainLoopsFromLowAndFractionalStarts) {
         const int v = i % 4;
         auto request = InitialRequest({{"cboVocation", vocations[v]}});
         request.promotionNo = i % 3 == 0;
-        request.magStart = startText();
-        request.magEnd = std::to_string(magicEnds[v]);
-        for (int row = 0; row < 3; ++row) {
-            request.skillStart[row] = startText();
-            request.skillEnd[row] = std::to_string(skillEnds[v] - row);
+        request.ranges[Range::Magic] = {startText(), std::to_string(magicEnds[v])};
+        for (std::size_t row = 0; row < 3; ++row) {
+            request.ranges[kCloseCombatRanges[row]] = {
+                startText(), std::to_string(skillEnds[v] - static_cast<int>(row))};
         }
-        request.distStart = startText();
-        request.distEnd = std::to_string(skillEnds[v] - 5);
+        request.ranges[Range::Distance] = {startText(), std::to_string(skillEnds[v] - 5)};
         auto expected = PlainLoops(request);
-        expected.experience = "100";
+        expected.texts[Output::Experience] = "100";
         const auto outcome = Calculate(request);
-        ExpectResult(outcome.result, expected, request.vocation + " " + request.magStart);
+        ExpectResult(outcome.result, expected,
+                     request.vocation + " " + request.ranges[Range::Magic].start);
         EXPECT_FALSE(outcome.message.has_value());
     }
 }
@@ -300,7 +304,7 @@ TEST(Calculate, VeryLowStartsCountOnlyTheLevelsThatCost) {
                                                {"DistStart", "-199.5"},
                                                {"DistEnd", "34"}}));
     auto expected = PlainLoops(plain);
-    expected.experience = "100";
+    expected.texts[Output::Experience] = "100";
     const auto fast = Calculate(low);
     ExpectResult(fast.result, expected, "very low starts");
     EXPECT_FALSE(fast.message.has_value());

@@ -60,7 +60,7 @@ const std::vector<OutputName> kOutputTexts = {
 std::string ExpectedLines(const CalculationResult& result) {
     std::string lines;
     for (const auto& output : kOutputTexts) {
-        if (const auto& text = Output(result, output.control)) {
+        if (const auto& text = OutputText(result, output.control)) {
             lines += output.label + ": " + *text + "\n";
         }
     }
@@ -145,7 +145,7 @@ TEST(CommandLine, PrintsOneJsonObject) {
         const auto json = nlohmann::json::parse(run.out);
         auto wanted = nlohmann::json::object();
         for (const auto& output : kOutputTexts) {
-            if (const auto& text = Output(expected.result, output.control)) {
+            if (const auto& text = OutputText(expected.result, output.control)) {
                 wanted[output.key] = *text;
             }
         }
@@ -328,9 +328,9 @@ TEST(Batch, AgreesWithCalculateOnEveryRequest) {
         auto values = nlohmann::json::object();
         for (const auto& name : kOutputTexts) {
             const auto& output = OutputNamed(name.control);
-            if (const auto& text = output.text(expected.result)) {
+            if (const auto& text = expected.result.texts[output.output]) {
                 outputs[name.key] = *text;
-                const auto value = output.value(expected.result);
+                const auto value = expected.result.values[output.output];
                 ASSERT_TRUE(value.has_value()) << name.key;
                 values[name.key] = *value;
                 EXPECT_EQ(TextOfValue(output.kind, *value), *text) << name.key;
@@ -476,6 +476,37 @@ TEST(Batch, AnswersEveryLineAndGoesOnAfterABadOne) {
     }
 }
 
+TEST(Batch, TakesARangeAsAnObjectOfItsTexts) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        // Each answer as: its fist fighting duration, or the usage error.
+        {R"({"fist":{"start":"10","end":"80"}})", "219:05"},
+        {R"({"fist":{"end":"80"}})", "219:05"},
+        {R"({"fist":{"end":"80","start":"10"},"sword":"10:10"})", "219:05"},
+        {R"({"fist":{}})", "00:00"},
+        {R"({"fist":{"start":10,"end":"80"}})", "fist.start takes a string"},
+        {R"({"fist":{"start":"10","end":null}})", "fist.end takes a string"},
+        {R"({"fist":{"begin":"10"}})", "unknown key \"begin\" in fist"},
+        {R"({"fist":{"end":"80","end":"81"}})", "\"end\" given twice in fist"},
+        {R"({"fist":["10","80"]})", "fist takes a string or an object"},
+        {R"({"vocation":{"start":"Knight"}})", "vocation takes a string"},
+    };
+    for (const auto& [line, expected] : cases) {
+        const auto answer = nlohmann::json::parse(AnswerJson(line));
+        if (answer["status"] == "ok") {
+            EXPECT_EQ(answer["outputs"]["skillDuration0"], expected) << line;
+        } else {
+            EXPECT_EQ(answer["message"]["code"], "usage") << line;
+            EXPECT_EQ(answer["message"]["text"], expected) << line;
+        }
+    }
+    // A colon is the text's own: it reaches the calculation, which takes it
+    // for no number, as the window would.
+    const auto colon = nlohmann::json::parse(AnswerJson(R"({"level":{"start":"1","end":"1:2"}})"));
+    EXPECT_EQ(colon["message"]["code"], "not-a-number");
+    EXPECT_EQ(colon["message"]["field"], "level");
+    EXPECT_EQ(colon["message"]["part"], "end");
+}
+
 TEST(Batch, EchoesIdsThatEveryReaderTakesBack) {
     const auto run = RunCli({"--batch"}, "{\"id\":-123456789012345678}\n{\"id\":1e999}\n"
                                          "{\"id\":1234567890123456789}\n{\"id\":1.5}\n");
@@ -492,21 +523,19 @@ TEST(RequestJson, WritesEachTextUnderItsOwnKey) {
     CalculationRequest request;
     request.vocation = "Druid";
     request.promotionNo = true;
-    request.magStart = "1";
-    request.magEnd = "2";
-    request.skillStart = {"3", "5", "7"};
-    request.skillEnd = {"4", "6", "8"};
-    request.distStart = "9";
-    request.distEnd = "10";
-    request.expStart = "11";
-    request.expEnd = "12";
+    request.ranges[Range::Magic] = {"1", "2"};
+    request.ranges[Range::Fist] = {"3", "4"};
+    request.ranges[Range::Sword] = {"5", "6"};
+    request.ranges[Range::Shielding] = {"7", "8"};
+    request.ranges[Range::Distance] = {"9", "10"};
+    request.ranges[Range::Level] = {"11", "12"};
     EXPECT_EQ(RequestJson(request, "7"),
               R"({"id":7,"vocation":"Druid","promotion":"no","magic":"1:2","fist":"3:4",)"
               R"("sword":"5:6","shielding":"7:8","distance":"9:10","level":"11:12"})");
 
     // Against a base, only what differs from it.
     CalculationRequest changed = InitialRequest();
-    changed.skillEnd[1] = "80";
+    changed.ranges[Range::Sword].end = "80";
     changed.promotionNo = true;
     EXPECT_EQ(RequestJson(changed, "", InitialRequest()), R"({"promotion":"no","sword":"10:80"})");
     EXPECT_EQ(RequestJson(InitialRequest(), "\"a\"", InitialRequest()), R"({"id":"a"})");
@@ -514,15 +543,19 @@ TEST(RequestJson, WritesEachTextUnderItsOwnKey) {
     // Whatever the texts, the request reads back as it was written.
     request.vocation = "Sorcerer";
     request.promotionNo = false;
-    request.skillStart[1] = " 1e3\t\"\\S\xc3\xb6rcerer";
-    request.expEnd = "\x01\n";
-    request.distEnd = "";
+    request.ranges[Range::Sword].start = " 1e3\t\"\\S\xc3\xb6rcerer";
+    request.ranges[Range::Level].end = "\x01\n";
+    request.ranges[Range::Distance].end = "";
+    request.ranges[Range::Fist] = {"1:2", "3"};
+    EXPECT_NE(RequestJson(request).find(R"("fist":{"start":"1:2","end":"3"})"), std::string::npos)
+        << RequestJson(request);
     const auto read = RequestFromJson(RequestJson(request));
     ASSERT_FALSE(read.error) << read.error->text;
     EXPECT_EQ(RequestJson(read.request), RequestJson(request));
     EXPECT_EQ(read.request.vocation, request.vocation);
-    EXPECT_EQ(read.request.skillStart[1], request.skillStart[1]);
-    EXPECT_EQ(read.request.expEnd, request.expEnd);
+    EXPECT_EQ(read.request.ranges[Range::Sword].start, request.ranges[Range::Sword].start);
+    EXPECT_EQ(read.request.ranges[Range::Level].end, request.ranges[Range::Level].end);
+    EXPECT_EQ(read.request.ranges[Range::Fist].start, "1:2");
 }
 
 TEST(AnswerJson, AnswersOneRequestAsTheWebEditionAsks) {

@@ -43,9 +43,9 @@ public:
                 // Past level 507 the experience leaves 32 bits, and from
                 // about magic level 100 a sorcerer's mana does.
                 SetRange(request, range,
-                         range.option == kLevelRange.option   ? 520
-                         : range.option == kMagicRange.option ? 100
-                                                              : 150);
+                         range.range == Range::Level   ? 520
+                         : range.range == Range::Magic ? 100
+                                                       : 150);
             }
         }
         KeepMostEndsWithinTheLimits(request);
@@ -67,8 +67,9 @@ private:
     // Mostly a start below the end, as players type them.
     void SetRange(CalculationRequest& request, const RequestRange& range, std::uint32_t high) {
         const std::uint32_t middle = high / 2;
-        range.start.text(request) = Value(0, middle);
-        range.end.text(request) = Chance(1, 5) ? Value(0, high) : Value(middle, high);
+        RangeTexts& texts = request.ranges[range.range];
+        texts.start = Value(0, middle);
+        texts.end = Chance(1, 5) ? Value(0, high) : Value(middle, high);
     }
 
     // Three texts in four a plain whole number; the rest anything a box
@@ -152,7 +153,7 @@ private:
                 std::string* end = nullptr;
                 for (const auto& range : kRanges) {
                     if (range.end.field == warning->field) {
-                        end = &range.end.text(request);
+                        end = &request.ranges[range.range].end;
                     }
                 }
                 if (end == nullptr) {

@@ -41,10 +41,11 @@ inline std::string& Input(CalculationRequest& request, std::string_view name) {
         return request.vocation;
     }
     for (const auto& range : kRanges) {
-        for (const auto& text : {range.start, range.end}) {
-            if (text.control == name) {
-                return text.text(request);
-            }
+        if (range.start.control == name) {
+            return request.ranges[range.range].start;
+        }
+        if (range.end.control == name) {
+            return request.ranges[range.range].end;
         }
     }
     throw std::invalid_argument("no input named " + std::string(name));
@@ -59,13 +60,13 @@ inline const OutputInfo& OutputNamed(std::string_view name) {
     throw std::invalid_argument("no output named " + std::string(name));
 }
 
-inline std::optional<std::string>& Output(CalculationResult& result, std::string_view name) {
-    return OutputText(result, OutputNamed(name));
+inline std::optional<std::string>& OutputText(CalculationResult& result, std::string_view name) {
+    return result.texts[OutputNamed(name).output];
 }
 
-inline const std::optional<std::string>& Output(const CalculationResult& result,
-                                                std::string_view name) {
-    return OutputNamed(name).text(result);
+inline const std::optional<std::string>& OutputText(const CalculationResult& result,
+                                                    std::string_view name) {
+    return result.texts[OutputNamed(name).output];
 }
 
 // The window's initial texts with some changed; "optPromoNo" set to "1"
@@ -87,10 +88,10 @@ inline CalculationRequest InitialRequest(const FieldTexts& changes) {
 inline CalculationResult InitialResult() {
     CalculationResult result;
     for (const auto& name : kOutputNames) {
-        Output(result, name) = "00:00";
+        OutputText(result, name) = "00:00";
     }
-    result.magMana = "0 Mana";
-    result.experience = "100";
+    result.texts[Output::MagMana] = "0 Mana";
+    result.texts[Output::Experience] = "100";
     return result;
 }
 

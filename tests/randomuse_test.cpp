@@ -41,12 +41,12 @@ private:
         }
         CalculationResult shown;
         for (const auto& name : kOutputNames) {
-            Output(shown, name) = Box(name)->text().toStdString();
+            OutputText(shown, name) = Box(name)->text().toStdString();
         }
         const CalculationResult produced = Calculate(request).result;
         for (const auto& name : kOutputNames) {
-            if (const auto& text = Output(produced, name)) {
-                Output(shown, name) = text;
+            if (const auto& text = OutputText(produced, name)) {
+                OutputText(shown, name) = text;
             }
         }
         return shown;
@@ -54,11 +54,11 @@ private:
 
     void CompareOutputs(const CalculationResult& expected, int step) {
         for (const auto& name : kOutputNames) {
-            QVERIFY2(Box(name)->text().toStdString() == Output(expected, name).value(),
+            QVERIFY2(Box(name)->text().toStdString() == OutputText(expected, name).value(),
                      qPrintable(QString("step %1, %2: shows \"%3\", expected \"%4\"")
                                     .arg(step)
                                     .arg(QString::fromStdString(name), Box(name)->text(),
-                                         QString::fromStdString(*Output(expected, name)))));
+                                         QString::fromStdString(*OutputText(expected, name)))));
         }
     }
 

@@ -104,7 +104,7 @@ private:
         for (const auto& result : ExtremeResults()) {
             for (const auto& name : kOutputNames) {
                 auto* box = window.findChild<QLineEdit*>(QString::fromStdString(ObjectName(name)));
-                if (const auto& text = Output(result, name); text && box) {
+                if (const auto& text = OutputText(result, name); text && box) {
                     box->setText(QString::fromStdString(*text));
                 }
             }
@@ -136,7 +136,7 @@ private slots:
         // The widest figure each box can be given, one request at a time.
         for (const auto& result : ExtremeResults()) {
             for (const auto& name : kOutputNames) {
-                if (const auto& text = Output(result, name)) {
+                if (const auto& text = OutputText(result, name)) {
                     Calculator()
                         ->findChild<QLineEdit*>(QString::fromStdString(ObjectName(name)))
                         ->setText(QString::fromStdString(*text));
@@ -216,9 +216,10 @@ private slots:
     void theExtremeFiguresAreThoseOfTheCalculator() {
         std::set<std::tuple<std::size_t, std::string, std::string>> expected;
         for (const auto& result : ExtremeResults()) {
-            for (std::size_t i = 0; i < kOutputs.size(); ++i) {
-                if (const auto& text = kOutputs[i].text(result)) {
-                    expected.emplace(i, ObjectName(std::string(kOutputs[i].control)), *text);
+            for (const auto& output : kOutputs) {
+                if (const auto& text = result.texts[output.output]) {
+                    expected.emplace(static_cast<std::size_t>(output.output),
+                                     ObjectName(std::string(output.control)), *text);
                 }
             }
         }

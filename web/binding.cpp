@@ -44,7 +44,7 @@ std::string RequestFieldsJson() {
     AppendChoice(json, "promotionNo", tallyvane::kPromotionNoChoice);
     json += "\"ranges\":[";
     for (const auto& range : tallyvane::kRanges) {
-        json += &range == tallyvane::kRanges.begin() ? "{\"option\":" : ",{\"option\":";
+        json += range.range == tallyvane::Range{} ? "{\"option\":" : ",{\"option\":";
         tallyvane::AppendJsonString(json, range.option);
         json += ",\"start\":";
         AppendText(json, range.start);

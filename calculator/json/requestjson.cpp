@@ -7,6 +7,7 @@
 #include "requestoptions.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
 #include <vector>
@@ -41,13 +42,12 @@ void AppendStart(std::string& json, std::string_view id, std::string_view status
 
 // The outputs the result has an entry for, as one object keyed by output,
 // in the window's order.
-template <typename Field, typename AppendEntry>
-void AppendOutputs(std::string& json, const CalculationResult& result, Field field,
-                   AppendEntry appendEntry) {
+template <typename Entries, typename AppendEntry>
+void AppendOutputs(std::string& json, const Entries& entries, AppendEntry appendEntry) {
     json += '{';
     std::string_view separator;
     for (const auto& output : kOutputs) {
-        if (const auto& entry = (output.*field)(result)) {
+        if (const auto& entry = entries[output.output]) {
             json += separator;
             AppendMember(json, output.key);
             appendEntry(json, *entry);
@@ -104,6 +104,41 @@ RequestError Refusal(std::string text, std::string field = {}) {
     return {std::move(text), std::move(field)};
 }
 
+// The members of a range's object form, {"start":"10","end":"80"}: each
+// text as it is, a colon and all. One left out keeps its value.
+struct RangeMember {
+    std::string_view key;
+    std::string RangeTexts::*text;
+};
+constexpr std::array<RangeMember, 2> kRangeMembers = {{
+    {"start", &RangeTexts::start},
+    {"end", &RangeTexts::end},
+}};
+
+std::optional<RequestError> ApplyRangeObject(RangeTexts& texts, const JsonMember& range) {
+    std::vector<JsonMember> members;
+    // Read already as part of the request, so it is well formed.
+    ReadJsonObject(range.value, members);
+    std::vector<std::string_view> seen;
+    for (const auto& member : members) {
+        if (std::find(seen.begin(), seen.end(), member.key) != seen.end()) {
+            return Refusal(EchoedText(member.key) + " given twice in " + range.key, range.key);
+        }
+        seen.push_back(member.key);
+        const auto known =
+            std::find_if(kRangeMembers.begin(), kRangeMembers.end(),
+                         [&](const RangeMember& candidate) { return candidate.key == member.key; });
+        if (known == kRangeMembers.end()) {
+            return Refusal("unknown key " + EchoedText(member.key) + " in " + range.key, range.key);
+        }
+        if (member.type != JsonType::String) {
+            return Refusal(range.key + "." + member.key + " takes a string", range.key);
+        }
+        texts.*known->text = member.value;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 JsonRequest RequestFromJson(std::string_view json) {
@@ -144,12 +179,17 @@ JsonRequest RequestFromJson(std::string_view json) {
             parsed.error = Refusal("unknown key " + EchoedText(member.key));
             return parsed;
         }
-        if (member.type != JsonType::String) {
-            parsed.error = Refusal(member.key + " takes a string", member.key);
-            return parsed;
+        const auto range = RangeOfOption(member.key);
+        if (range && member.type == JsonType::Object) {
+            parsed.error = ApplyRangeObject(parsed.request.ranges[*range], member);
+        } else if (member.type != JsonType::String) {
+            parsed.error =
+                Refusal(member.key + (range ? " takes a string or an object" : " takes a string"),
+                        member.key);
+        } else {
+            parsed.error = ApplyOption(parsed.request, member.key, member.value);
         }
-        if (auto error = ApplyOption(parsed.request, member.key, member.value)) {
-            parsed.error = std::move(error);
+        if (parsed.error) {
             return parsed;
         }
     }
@@ -177,7 +217,18 @@ std::string WrittenRequest(const CalculationRequest& request, std::string_view i
             json += ',';
         }
         AppendMember(json, option);
-        AppendJsonString(json, value);
+        const auto range = RangeOfOption(option);
+        if (range && std::count(value.begin(), value.end(), ':') != 1) {
+            // A text with a colon of its own goes in the object form.
+            const RangeTexts& texts = request.ranges[*range];
+            json += "{\"start\":"sv;
+            AppendJsonString(json, texts.start);
+            json += ",\"end\":"sv;
+            AppendJsonString(json, texts.end);
+            json += '}';
+        } else {
+            AppendJsonString(json, value);
+        }
     }
     json += '}';
     return json;
@@ -199,10 +250,10 @@ std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id) 
     json.reserve(512);
     AppendStart(json, id, Status(outcome));
     json += "\"outputs\":"sv;
-    AppendOutputs(json, outcome.result, &OutputInfo::text,
+    AppendOutputs(json, outcome.result.texts,
                   [](std::string& out, const std::string& text) { AppendJsonString(out, text); });
     json += ",\"values\":"sv;
-    AppendOutputs(json, outcome.result, &OutputInfo::value,
+    AppendOutputs(json, outcome.result.values,
                   [](std::string& out, std::int32_t value) { AppendInteger(out, value); });
     json += ",\"message\":"sv;
     if (const auto& message = outcome.message) {

@@ -12,8 +12,10 @@ namespace tallyvane {
 
 // A request read from one JSON object whose keys are tallyvane-cli's option
 // names without the dashes, each with a string value as on the command line:
-// {"vocation":"Knight","promotion":"no","fist":"10:80"}. Keys left out keep
-// the calculator window's initial values. "id", a string or an integer of
+// {"vocation":"Knight","promotion":"no","fist":"10:80"}. A range may also be
+// an object of its texts, {"start":"10","end":"80"}, which takes any text as
+// it is, a colon included. Keys left out keep the calculator window's
+// initial values. "id", a string or an integer of
 // at most 18 digits, is echoed in the answer.
 struct JsonRequest {
     CalculationRequest request;
@@ -29,10 +31,11 @@ JsonRequest RequestFromJson(std::string_view json);
 
 // The request as one JSON object, every option given, in kRanges' order
 // after the vocation and the promotion; id, already JSON text, comes first
-// when it is not empty. Every text is written as it is, so that
-// RequestFromJson reads the request back as it was unless the vocation is
-// none of kVocations or a range's text has a colon of its own: those it
-// refuses, as it would the same request typed.
+// when it is not empty. Every text is written as it is, a range as
+// "START:END" unless one of its texts has a colon of its own, which takes
+// the object form, so that RequestFromJson reads the request back as it was
+// unless the vocation is none of kVocations: that it refuses, as it would
+// the same request typed.
 std::string RequestJson(const CalculationRequest& request, std::string_view id = {});
 
 // The same with only the options whose value differs from base's: with

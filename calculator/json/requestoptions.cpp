@@ -17,13 +17,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
                                               [&](char x, char y) { return lower(x) == lower(y); });
 }
 
-const RequestRange* FindRange(std::string_view option) {
-    const auto found = std::find_if(kRanges.begin(), kRanges.end(), [&](const RequestRange& range) {
-        return range.option == option;
-    });
-    return found == kRanges.end() ? nullptr : &*found;
-}
-
 RequestError Refused(std::string_view prefix, std::string_view option, std::string_view takes,
                      std::string_view value) {
     return {std::string(prefix) + std::string(option) + " takes " + std::string(takes) + ", not " +
@@ -33,9 +26,18 @@ RequestError Refused(std::string_view prefix, std::string_view option, std::stri
 
 } // namespace
 
+std::optional<Range> RangeOfOption(std::string_view option) {
+    for (const auto& range : kRanges) {
+        if (range.option == option) {
+            return range.range;
+        }
+    }
+    return std::nullopt;
+}
+
 bool IsRequestOption(std::string_view option) {
     return option == kVocationChoice.option || option == kPromotionNoChoice.option ||
-           FindRange(option) != nullptr;
+           RangeOfOption(option).has_value();
 }
 
 std::optional<RequestError> ApplyOption(CalculationRequest& request, std::string_view option,
@@ -58,13 +60,13 @@ std::optional<RequestError> ApplyOption(CalculationRequest& request, std::string
     }
     // The two texts go to the calculation as typed; only the colon between
     // them is the request's own.
-    const RequestRange& range = *FindRange(option);
+    RangeTexts& texts = request.ranges[*RangeOfOption(option)];
     const auto colon = value.find(':');
     if (colon == std::string_view::npos || value.find(':', colon + 1) != std::string_view::npos) {
         return Refused(prefix, option, "START:END", value);
     }
-    range.start.text(request) = std::string(value.substr(0, colon));
-    range.end.text(request) = std::string(value.substr(colon + 1));
+    texts.start = value.substr(0, colon);
+    texts.end = value.substr(colon + 1);
     return std::nullopt;
 }
 
@@ -75,7 +77,8 @@ RequestOptions(const CalculationRequest& request) {
     options.emplace_back(kVocationChoice.option, request.vocation);
     options.emplace_back(kPromotionNoChoice.option, request.promotionNo ? "no" : "yes");
     for (const auto& range : kRanges) {
-        options.emplace_back(range.option, range.start.Of(request) + ':' + range.end.Of(request));
+        const RangeTexts& texts = request.ranges[range.range];
+        options.emplace_back(range.option, texts.start + ':' + texts.end);
     }
     return options;
 }

@@ -18,6 +18,9 @@ namespace tallyvane {
 // START:END with both texts passed on as typed.
 bool IsRequestOption(std::string_view option);
 
+// The range an option sets ("fist" is Range::Fist), or none.
+std::optional<Range> RangeOfOption(std::string_view option);
+
 // Sets the option's fields in request, or says why the value does not fit,
 // naming the option as prefix followed by its name ("--fist"). option must
 // be one that IsRequestOption accepts.

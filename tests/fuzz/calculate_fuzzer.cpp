@@ -101,9 +101,9 @@ CalculationRequest RequestFrom(const std::uint8_t* data, std::size_t size) {
     request.promotionNo = size > 0 && (data[0] & 4) != 0;
     // One text a line, each range's start and end in kRanges' order.
     std::vector<std::string*> fields;
-    for (const auto& range : tallyvane::kRanges) {
-        fields.push_back(&range.start.text(request));
-        fields.push_back(&range.end.text(request));
+    for (auto& texts : request.ranges) {
+        fields.push_back(&texts.start);
+        fields.push_back(&texts.end);
     }
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     rest.remove_prefix(size > 0 ? 1 : 0);
@@ -126,19 +126,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto& r = outcome.result;
 
     // In the order the phases produce them; a run stops, it never skips.
-    const auto& outputs = tallyvane::kOutputs;
+    using tallyvane::Output;
+    const auto& texts = r.texts;
     std::size_t produced = 0;
-    while (produced < outputs.size() && outputs[produced].text(r).has_value()) {
+    while (produced < texts.size() && texts.elements[produced].has_value()) {
         ++produced;
     }
-    for (std::size_t i = produced; i < outputs.size(); ++i) {
-        Check(!outputs[i].text(r).has_value(), "outputs are not a prefix of the phase order");
+    for (std::size_t i = produced; i < texts.size(); ++i) {
+        Check(!texts.elements[i].has_value(), "outputs are not a prefix of the phase order");
     }
-    Check(r.magMana.has_value() == r.magDuration.has_value(), "magic outputs come apart");
-    Check(r.minDuration.has_value() == r.maxDuration.has_value(), "distance outputs come apart");
+    Check(texts[Output::MagMana].has_value() == texts[Output::MagDuration].has_value(),
+          "magic outputs come apart");
+    Check(texts[Output::MinDuration].has_value() == texts[Output::MaxDuration].has_value(),
+          "distance outputs come apart");
 
-    for (const auto& output : outputs) {
-        const auto& text = output.text(r);
+    for (const auto& output : tallyvane::kOutputs) {
+        const auto& text = texts[output.output];
         if (!text) {
             continue;
         }
@@ -161,10 +164,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (isLimitWarning) {
             Check(produced == 0, "a limit warning came with outputs");
         } else {
-            Check(produced < outputs.size(), "the general error came after every output");
+            Check(produced < texts.size(), "the general error came after every output");
         }
     } else {
-        Check(produced == outputs.size(), "a run without a message left outputs out");
+        Check(produced == texts.size(), "a run without a message left outputs out");
     }
     return 0;
 }
