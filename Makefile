@@ -147,11 +147,12 @@ web-screenshots: web
 	@ls docs/web-*.png
 
 # The .debs of a release build, the windows and tallyvane-cli, checked by
-# lintian.
+# lintian, once its compile and link lines are found hardened.
 package:
 	@bash scripts/setup.sh package
 	@cmake --preset release -DTALLYVANE_BUILD_BENCHMARKS=OFF >/dev/null
 	@cmake --build --preset release
+	@bash tests/hardeningcheck.sh build/release
 	@cd build/release && cpack --config CPackConfig.cmake
 	@lintian --fail-on error build/release/packages/tallyvane_*.deb build/release/packages/tallyvane-cli_*.deb
 
