@@ -5,46 +5,18 @@
 #include "calculator/json/requestjson.h"
 #include "calculator/json/requestoptions.h"
 #include "calculator/version.h"
+#include "commandoptions.h"
 #include "filestreambuffer.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace tallyvane {
 namespace {
-
-constexpr std::string_view kUsage =
-    "Usage: tallyvane-cli [--vocation NAME] [--promotion yes|no] [--magic START:END]\n"
-    "         [--fist START:END] [--sword START:END] [--shielding START:END]\n"
-    "         [--distance START:END] [--level START:END] [--json]\n"
-    "       tallyvane-cli --batch\n"
-    "       tallyvane-cli --help | --version\n";
-
-constexpr std::string_view kHelp =
-    "Works out the calculator window's figures for one request.\n"
-    "\n"
-    "  --vocation NAME        Knight, Paladin, Sorcerer or Druid (any letter case)\n"
-    "  --promotion yes|no     whether the character is promoted\n"
-    "  --magic START:END      magic level\n"
-    "  --fist START:END       fist fighting\n"
-    "  --sword START:END      sword, club and axe fighting\n"
-    "  --shielding START:END  shielding\n"
-    "  --distance START:END   distance fighting\n"
-    "  --level START:END      character level, for the experience between them\n"
-    "  --json                 print one JSON object instead of one line a figure\n"
-    "  --batch                answer JSON requests, one a line, from standard\n"
-    "                         input, with one JSON line each\n"
-    "  --help                 show this help\n"
-    "  --version              show the version\n"
-    "  --                     end of the options\n"
-    "\n"
-    "What is left out keeps the window's initial value: Knight, promoted, magic\n"
-    "0:0, skills 10:10, level 1:2. Durations are hours:minutes. Exit status: 0\n"
-    "on success, 1 for a limit warning, 2 for a value that cannot be worked out,\n"
-    "64 for a usage error, 74 when the answer cannot be written. Where there is\n"
-    "SIGPIPE, a reader that closes the pipe ends the program by it, as any filter.\n";
 
 constexpr std::string_view kCopyright =
     "Copyright (C) 2026 The Tallyvane developers\n"
@@ -59,84 +31,195 @@ struct UsageError {
     std::string field{};
 };
 
-enum class Action { Calculate, Batch, Help, Version };
+constexpr std::size_t kLineWidth = 79;
+
+// Appends word to the last of lines after a space, or on a new line
+// starting with indent spaces where the last would grow past kLineWidth.
+void AppendWord(std::string& lines, std::string_view word, std::size_t indent) {
+    const std::size_t lineStart = lines.rfind('\n') + 1; // 0 when there is none
+    const std::size_t column = lines.size() - lineStart;
+    if (column > indent && column + 1 + word.size() > kLineWidth) {
+        lines += '\n';
+        lines.append(indent, ' ');
+    } else if (column > indent) {
+        lines += ' ';
+    }
+    lines += word;
+}
+
+// The same for each word of text.
+void AppendWrapped(std::string& lines, std::string_view text, std::size_t indent) {
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t space = std::min(text.find(' ', start), text.size());
+        AppendWord(lines, text.substr(start, space - start), indent);
+        start = space + 1;
+    }
+}
+
+std::string OptionSpelling(const CommandOption& option) {
+    std::string spelling = "--" + std::string(option.name);
+    if (!option.value.empty()) {
+        spelling += ' ';
+        spelling += option.value;
+    }
+    if (!option.alias.empty()) {
+        spelling += ", -";
+        spelling += option.alias;
+    }
+    return spelling;
+}
+
+// The usage, the options' table and what they all share.
+std::string Help() {
+    std::string text = "Usage: tallyvane-cli";
+    std::string batch, shows;
+    for (const auto& option : kCommandOptions) {
+        std::string spelling = "--" + std::string(option.name);
+        if (!option.value.empty()) {
+            spelling += ' ' + std::string(option.value);
+        }
+        switch (option.action) {
+        case OptionAction::Request:
+        case OptionAction::Json:
+            AppendWord(text, '[' + spelling + ']', 9);
+            break;
+        case OptionAction::Batch:
+            batch += "\n       tallyvane-cli " + spelling;
+            break;
+        case OptionAction::Help:
+        case OptionAction::Version:
+            shows += (shows.empty() ? "\n       tallyvane-cli " : " | ") + spelling;
+            break;
+        }
+    }
+    text += batch + shows + "\n\nWorks out the calculator window's figures for one request.\n\n";
+    std::size_t width = 2; // "--", the end of the options
+    for (const auto& option : kCommandOptions) {
+        width = std::max(width, OptionSpelling(option).size());
+    }
+    const std::size_t indent = 2 + width + 2;
+    const auto appendRow = [&](const std::string& spelling, std::string_view help) {
+        text += "  " + spelling;
+        text.append(indent - 2 - spelling.size(), ' ');
+        AppendWrapped(text, help, indent);
+        text += '\n';
+    };
+    for (const auto& option : kCommandOptions) {
+        appendRow(OptionSpelling(option), option.help);
+    }
+    appendRow("--", "end of the options");
+    text += '\n';
+    AppendWrapped(text,
+                  "What is left out keeps the window's initial value: Knight, promoted, magic "
+                  "0:0, skills 10:10, level 1:2. Each option may be given once. Durations are "
+                  "hours:minutes. Exit status: 0 on success, " +
+                      std::to_string(kExitLimitWarning) + " for a limit warning, " +
+                      std::to_string(kExitGeneralError) +
+                      " for a value that cannot be worked out, " + std::to_string(kExitUsage) +
+                      " for a usage error, " + std::to_string(kExitIoError) +
+                      " when the answer cannot be written. Where there is SIGPIPE, a reader "
+                      "that closes the pipe ends the program by it, as any filter.",
+                  0);
+    return text + '\n';
+}
 
 struct Parsed {
-    Action action = Action::Calculate;
+    OptionAction action = OptionAction::Request;
     bool json = false;
     bool requestOptions = false;
     CalculationRequest request;
 };
 
+bool IsJsonOption(std::string_view argument) {
+    return argument.starts_with("--") &&
+           std::any_of(kCommandOptions.begin(), kCommandOptions.end(), [&](const auto& option) {
+               return option.action == OptionAction::Json && argument.substr(2) == option.name;
+           });
+}
+
 // Whether --json is among the options, so that even a usage error found
 // before it is answered as JSON.
 bool AsksForJson(std::span<const std::string_view> arguments) {
-    for (const auto argument : arguments) {
-        if (argument == "--") {
-            return false;
+    const auto end = std::find(arguments.begin(), arguments.end(), "--");
+    return std::any_of(arguments.begin(), end, IsJsonOption);
+}
+
+// The option an argument names, --name or --name=value or -alias, and the
+// value after its equals sign; none when it is not an option.
+const CommandOption* FindOption(std::string_view argument, std::optional<std::string_view>& value) {
+    value.reset();
+    if (argument.starts_with("--")) {
+        std::string_view name = argument.substr(2);
+        if (const auto equals = name.find('='); equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
         }
-        if (argument == "--json") {
-            return true;
+        const auto found =
+            std::find_if(kCommandOptions.begin(), kCommandOptions.end(),
+                         [&](const CommandOption& option) { return option.name == name; });
+        if (found == kCommandOptions.end()) {
+            throw UsageError{"unknown option " + EchoedText(argument.substr(0, 2 + name.size()))};
         }
+        return &*found;
     }
-    return false;
+    const auto found = std::find_if(
+        kCommandOptions.begin(), kCommandOptions.end(), [&](const CommandOption& option) {
+            return !option.alias.empty() && argument == "-" + std::string(option.alias);
+        });
+    return found == kCommandOptions.end() ? nullptr : &*found;
 }
 
 Parsed Parse(std::span<const std::string_view> arguments) {
     Parsed parsed{.request = InitialRequest()};
     bool optionsEnded = false;
+    std::array<bool, kCommandOptions.size()> given{};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
-        std::string_view option = arguments[i];
-        if (optionsEnded || !option.starts_with("-") || option == "-") {
-            throw UsageError{"unexpected argument " + EchoedText(option)};
-        }
-        if (option == "--") {
+        const std::string_view argument = arguments[i];
+        if (!optionsEnded && argument == "--") {
             optionsEnded = true;
             continue;
         }
-        if (option == "-h") {
-            option = "--help";
-        }
-        if (!option.starts_with("--")) {
-            throw UsageError{"unexpected argument " + EchoedText(option)};
-        }
-        // --name=value or --name value; a value may start with "-".
         std::optional<std::string_view> value;
-        if (const auto equals = option.find('='); equals != std::string_view::npos) {
-            value = option.substr(equals + 1);
-            option = option.substr(0, equals);
+        const CommandOption* option = optionsEnded ? nullptr : FindOption(argument, value);
+        if (option == nullptr) {
+            throw UsageError{"unexpected argument " + EchoedText(argument)};
         }
-        const std::string_view name = option.substr(2);
-        if (name == "help" || name == "version" || name == "json" || name == "batch") {
-            if (value) {
-                throw UsageError{std::string(option) + " takes no value"};
-            }
-            if (name == "help" || name == "version") {
-                parsed.action = name == "help" ? Action::Help : Action::Version;
-                return parsed;
-            }
-            if (name == "json") {
-                parsed.json = true;
-            } else {
-                parsed.action = Action::Batch;
-            }
-            continue;
+        const std::string name = "--" + std::string(option->name);
+        const std::string field =
+            option->action == OptionAction::Request ? std::string(option->name) : "";
+        if (value && option->value.empty()) {
+            throw UsageError{name + " takes no value"};
         }
-        if (!IsRequestOption(name)) {
-            throw UsageError{"unknown option " + EchoedText(option)};
+        if (std::exchange(given[static_cast<std::size_t>(option - kCommandOptions.data())], true)) {
+            throw UsageError{name + " given twice", field};
         }
-        if (!value) {
+        if (!option->value.empty() && !value) {
+            // The value may start with "-": whatever follows is it.
             if (i + 1 == arguments.size()) {
-                throw UsageError{std::string(option) + " needs a value", std::string(name)};
+                throw UsageError{name + " needs a value", field};
             }
             value = arguments[++i];
         }
-        if (auto error = ApplyOption(parsed.request, name, *value, "--")) {
-            throw UsageError{std::move(error->text), std::move(error->field)};
+        switch (option->action) {
+        case OptionAction::Request:
+            if (auto error = ApplyOption(parsed.request, option->name, *value, "--")) {
+                throw UsageError{std::move(error->text), std::move(error->field)};
+            }
+            parsed.requestOptions = true;
+            break;
+        case OptionAction::Json:
+            parsed.json = true;
+            break;
+        case OptionAction::Batch:
+            parsed.action = OptionAction::Batch;
+            break;
+        case OptionAction::Help:
+        case OptionAction::Version:
+            parsed.action = option->action;
+            return parsed;
         }
-        parsed.requestOptions = true;
     }
-    if (parsed.action == Action::Batch && parsed.requestOptions) {
+    if (parsed.action == OptionAction::Batch && parsed.requestOptions) {
         throw UsageError{"--batch takes every request from standard input"};
     }
     return parsed;
@@ -295,15 +378,16 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
         return kExitUsage;
     }
     switch (parsed.action) {
-    case Action::Help:
-        out << kUsage << '\n' << kHelp;
+    case OptionAction::Help:
+        out << Help();
         return Delivered(out) ? 0 : WriteError(out, err);
-    case Action::Version:
+    case OptionAction::Version:
         out << "tallyvane-cli (" << kProductName << ") " << kVersion << '\n' << kCopyright;
         return Delivered(out) ? 0 : WriteError(out, err);
-    case Action::Batch:
+    case OptionAction::Batch:
         return RunBatch(in, out, err);
-    case Action::Calculate:
+    case OptionAction::Request:
+    case OptionAction::Json:
         break;
     }
 

@@ -196,6 +196,12 @@ TEST(CommandLine, RefusesMalformedInvocationsWithoutCalculating) {
         {{"--", "--fist", "10:20"}, "unexpected argument \"--fist\""},
         {{"--fist", "10:20", "--", "--help"}, "unexpected argument \"--help\""},
         {{"-"}, "unexpected argument \"-\""},
+        {{"--level", "1:2", "--level=1:3"}, "--level given twice"},
+        {{"--vocation", "Knight", "--fist", "10:20", "--vocation", "Knight"},
+         "--vocation given twice"},
+        {{"--batch", "--batch"}, "--batch given twice"},
+        {{"-h=1"}, "unexpected argument \"-h=1\""},
+        {{"--h"}, "unknown option \"--h\""},
         // What is echoed stays on one line and cannot steer the terminal,
         // whatever was typed.
         {{"--x\n\x1b[2J"}, "unknown option \"--x\\n\\u001b[2J\""},
