@@ -1,16 +1,17 @@
 #include "charconvfallback.h"
 
-#include <cerrno>
+#include "power/bitcast.h"
+
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
-#include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <locale.h>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tallyvane::fallback {
 namespace {
@@ -110,6 +111,183 @@ std::optional<double> QuickValue(const char* first, const char* last) {
     return negative ? -magnitude : magnitude;
 }
 
+// A number past the quick path's reach: its significant digits, from the
+// first nonzero one, and the power of ten just left of that one, so that
+// the number is 0.DIGITS times ten to that power.
+struct Decimal {
+    std::string digits;
+    std::int64_t exponent = 0;
+};
+
+// A point halfway between two doubles has at most 768 significant digits,
+// so a number cut after 800 digits, with a 1 in place of whatever nonzero
+// digits followed, lies on the same side of each of those points as the
+// whole number, and rounds as it does: texts of any length take the same
+// bounded work.
+constexpr std::size_t kKeptDigits = 800;
+// Exponents past these are out of every double's reach whatever the digits;
+// clamping there keeps the sums of any text's exponent in range.
+constexpr std::int64_t kExponentClamp = 1'000'000;
+
+// [first, last) is a nonzero number in the grammar FromChars accepts.
+Decimal ReadDecimal(const char* first, const char* last) {
+    Decimal decimal;
+    const char* p = first + (*first == '-' ? 1 : 0);
+    bool point = false;
+    bool dropped = false; // a nonzero digit past the kept ones
+    for (; p != last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            point = true;
+        } else if (decimal.digits.empty() && *p == '0') {
+            decimal.exponent -= point ? 1 : 0;
+        } else {
+            decimal.exponent += point ? 0 : 1;
+            if (decimal.digits.size() < kKeptDigits) {
+                decimal.digits += *p;
+            } else {
+                dropped = dropped || *p != '0';
+            }
+        }
+    }
+    if (dropped) {
+        decimal.digits += '1';
+    }
+    if (p != last) {
+        ++p;
+        const bool negativeExponent = *p == '-';
+        p += *p == '-' || *p == '+' ? 1 : 0;
+        std::int64_t exponent = 0;
+        for (; p != last; ++p) {
+            exponent = std::min(exponent * 10 + (*p - '0'), kExponentClamp);
+        }
+        decimal.exponent += negativeExponent ? -exponent : exponent;
+    }
+    return decimal;
+}
+
+// Whole numbers of any size, for comparing a decimal number with a point
+// halfway between two doubles exactly: 32-bit limbs, least significant
+// first.
+using Limbs = std::vector<std::uint32_t>;
+
+void MultiplyAdd(Limbs& number, std::uint32_t factor, std::uint32_t addend) {
+    std::uint64_t carry = addend;
+    for (std::uint32_t& limb : number) {
+        const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+        limb = static_cast<std::uint32_t>(product);
+        carry = product >> 32;
+    }
+    if (carry != 0) {
+        number.push_back(static_cast<std::uint32_t>(carry));
+    }
+}
+
+void MultiplyByPowerOfFive(Limbs& number, std::int64_t power) {
+    constexpr std::uint32_t kFiveToThe13 = 1'220'703'125;
+    for (; power >= 13; power -= 13) {
+        MultiplyAdd(number, kFiveToThe13, 0);
+    }
+    std::uint32_t rest = 1;
+    for (; power > 0; --power) {
+        rest *= 5;
+    }
+    MultiplyAdd(number, rest, 0);
+}
+
+void MultiplyByPowerOfTwo(Limbs& number, std::int64_t power) {
+    number.insert(number.begin(), static_cast<std::size_t>(power / 32), 0);
+    if (const int bits = static_cast<int>(power % 32); bits != 0) {
+        MultiplyAdd(number, std::uint32_t{1} << bits, 0);
+    }
+}
+
+int Compare(Limbs a, Limbs b) {
+    for (Limbs* number : {&a, &b}) {
+        while (!number->empty() && number->back() == 0) {
+            number->pop_back();
+        }
+    }
+    if (a.size() != b.size()) {
+        return a.size() < b.size() ? -1 : 1;
+    }
+    for (std::size_t i = a.size(); i-- > 0;) {
+        if (a[i] != b[i]) {
+            return a[i] < b[i] ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+Limbs Significand(const Decimal& decimal) {
+    Limbs number;
+    std::uint32_t chunk = 0;
+    std::uint32_t scale = 1;
+    for (const char digit : decimal.digits) {
+        chunk = chunk * 10 + static_cast<std::uint32_t>(digit - '0');
+        scale *= 10;
+        if (scale == 1'000'000'000) {
+            MultiplyAdd(number, scale, chunk);
+            chunk = 0;
+            scale = 1;
+        }
+    }
+    MultiplyAdd(number, scale, chunk);
+    return number;
+}
+
+constexpr std::uint64_t kInfinityBits = 0x7FF0'0000'0000'0000;
+
+// The sign of the decimal number minus the point halfway between the
+// nonnegative double with these bits and the next one up (infinity past the
+// largest): the midpoint is (2m + 1) 2^(e - 1) for the double m 2^e.
+int CompareWithMidpointAbove(const Decimal& decimal, const Limbs& significand, std::uint64_t bits) {
+    const std::uint64_t biased = bits >> 52;
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    const std::uint64_t m = biased == 0 ? fraction : fraction | std::uint64_t{1} << 52;
+    const std::int64_t twos = (biased == 0 ? -1074 : static_cast<std::int64_t>(biased) - 1075) - 1;
+    const std::uint64_t odd = 2 * m + 1;
+    // The decimal is significand 10^tens; both sides are brought to whole
+    // numbers before comparing.
+    const std::int64_t tens = decimal.exponent - static_cast<std::int64_t>(decimal.digits.size());
+    Limbs left = significand;
+    Limbs right = {static_cast<std::uint32_t>(odd), static_cast<std::uint32_t>(odd >> 32)};
+    MultiplyByPowerOfFive(tens >= 0 ? left : right, tens >= 0 ? tens : -tens);
+    const std::int64_t leftTwos =
+        std::max<std::int64_t>(tens, 0) + std::max<std::int64_t>(-twos, 0);
+    const std::int64_t rightTwos =
+        std::max<std::int64_t>(twos, 0) + std::max<std::int64_t>(-tens, 0);
+    const std::int64_t common = std::min(leftTwos, rightTwos);
+    MultiplyByPowerOfTwo(left, leftTwos - common);
+    MultiplyByPowerOfTwo(right, rightTwos - common);
+    return Compare(std::move(left), std::move(right));
+}
+
+// The bits of the nonnegative double nearest the decimal number, ties to
+// even (infinity or zero when out of range), starting from a guess and
+// stepping to the neighbour on the number's side of each midpoint: the
+// guess only decides how many steps that takes.
+std::uint64_t RoundedBits(const Decimal& decimal, std::uint64_t guess) {
+    const Limbs significand = Significand(decimal);
+    std::uint64_t bits = std::min(guess, kInfinityBits);
+    for (;;) {
+        if (bits < kInfinityBits) {
+            const int above = CompareWithMidpointAbove(decimal, significand, bits);
+            if (above > 0 || (above == 0 && (bits & 1) != 0)) {
+                ++bits;
+                continue;
+            }
+        }
+        if (bits > 0) {
+            const int below = CompareWithMidpointAbove(decimal, significand, bits - 1);
+            if (below < 0 || (below == 0 && (bits & 1) != 0)) {
+                --bits;
+                continue;
+            }
+        }
+        return bits;
+    }
+}
+
 } // namespace
 
 std::from_chars_result FromChars(const char* first, const char* last, double& value) {
@@ -145,19 +323,31 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
             p = q;
         }
     }
+    const bool negative = *first == '-';
+    if (!nonzero) {
+        value = negative ? -0.0 : 0.0;
+        return {p, std::errc{}};
+    }
     if (const auto quick = QuickValue(first, p)) {
         value = *quick;
         return {p, std::errc{}};
     }
-    const std::string text(first, p);
-    double parsed = 0.0;
-    errno = 0;
-    parsed = StrtodInTheCLocale(text.c_str());
-    // strtod also flags a subnormal result, which from_chars returns.
-    if (errno == ERANGE && (std::isinf(parsed) || (parsed == 0.0 && nonzero))) {
+    const Decimal decimal = ReadDecimal(first, p);
+    // Below 10^-324 is below half the least subnormal; from 10^309 up is
+    // past the largest double.
+    if (decimal.exponent <= -324 || decimal.exponent >= 310) {
         return {p, std::errc::result_out_of_range};
     }
-    value = parsed;
+    // The C library's strtod gives the guess: some round the last bit of
+    // long texts wrongly (toward zero for negative ones), so it is only
+    // where the exact comparison starts.
+    const std::string magnitude = "0." + decimal.digits + "e" + std::to_string(decimal.exponent);
+    const std::uint64_t bits =
+        RoundedBits(decimal, BitCast<std::uint64_t>(StrtodInTheCLocale(magnitude.c_str())));
+    if (bits == 0 || bits == kInfinityBits) {
+        return {p, std::errc::result_out_of_range};
+    }
+    value = BitCast<double>(bits | (negative ? std::uint64_t{1} << 63 : 0));
     return {p, std::errc{}};
 }
 
