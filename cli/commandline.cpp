@@ -258,12 +258,13 @@ public:
     bool Next(std::string& line, bool& tooLong) {
         line.clear();
         tooLong = false;
-        // The first line may carry a byte-order mark that is not its own.
-        const std::size_t limit = kMaxBatchLine + (m_first ? kByteOrderMark.size() : 0);
+        // The first line may carry a byte-order mark that is not its own,
+        // and any line the CR of a CRLF line end.
+        const std::size_t limit = kMaxBatchLine + (m_first ? kByteOrderMark.size() : 0) + 1;
         bool any = false;
         while (true) {
             if (m_begin == m_end && !Refill()) {
-                return any && Finish(line, tooLong);
+                return any && Finish(line, tooLong, false);
             }
             any = true;
             const char* start = m_chunk.data() + m_begin;
@@ -277,7 +278,7 @@ public:
             m_begin += length;
             if (newline) {
                 ++m_begin;
-                return Finish(line, tooLong);
+                return Finish(line, tooLong, true);
             }
         }
     }
@@ -290,15 +291,18 @@ private:
     // text with a byte-order mark. Anywhere else it is part of the request.
     static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-    bool Finish(std::string& line, bool& tooLong) {
-        if (m_first) {
-            m_first = false;
-            if (line.starts_with(kByteOrderMark)) {
-                line.erase(0, kByteOrderMark.size());
-            } else if (line.size() > kMaxBatchLine) {
-                line.resize(kMaxBatchLine);
-                tooLong = true;
-            }
+    // Takes off what is not the line's own, a byte-order mark opening the
+    // input and the CR of a CRLF, before the line is held to the limit.
+    bool Finish(std::string& line, bool& tooLong, bool endedByNewline) {
+        if (endedByNewline && !tooLong && line.ends_with('\r')) {
+            line.pop_back();
+        }
+        if (std::exchange(m_first, false) && line.starts_with(kByteOrderMark)) {
+            line.erase(0, kByteOrderMark.size());
+        }
+        if (line.size() > kMaxBatchLine) {
+            line.resize(kMaxBatchLine);
+            tooLong = true;
         }
         return true;
     }

@@ -4,10 +4,10 @@
 #include "calculator/json/requestjson.h"
 #include "cli/commandline.h"
 #include "cli/filestreambuffer.h"
-#include "fields.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -41,82 +41,6 @@ std::vector<std::string> With(std::vector<std::string> arguments, const char* ex
     return arguments;
 }
 
-// Each output by control name, as the plain output labels it and as JSON
-// answers key it, in the order both write them.
-struct OutputName {
-    std::string control, label, key;
-};
-const std::vector<OutputName> kOutputTexts = {
-    {"MagMana", "Magic level mana", "magMana"},
-    {"MagDuration", "Magic level duration", "magDuration"},
-    {"SkillDuration(0)", "Fist fighting duration", "skillDuration0"},
-    {"SkillDuration(1)", "Sword/club/axe fighting duration", "skillDuration1"},
-    {"SkillDuration(2)", "Shielding duration", "skillDuration2"},
-    {"MinDuration", "Distance fighting minimum", "minDuration"},
-    {"MaxDuration", "Distance fighting maximum", "maxDuration"},
-    {"Experience", "Experience", "experience"},
-};
-
-std::string ExpectedLines(const CalculationResult& result) {
-    std::string lines;
-    for (const auto& output : kOutputTexts) {
-        if (const auto& text = OutputText(result, output.control)) {
-            lines += output.label + ": " + *text + "\n";
-        }
-    }
-    return lines;
-}
-
-struct Invocation {
-    std::vector<std::string> arguments;
-    FieldTexts fields; // the same request as the window would see it
-    int status;
-};
-
-// The calculation tests' figures and failures, asked for from the command
-// line: the output must be Calculate's own, to the digit.
-const std::vector<Invocation> kInvocations = {
-    {{}, {}, 0},
-    {{"--magic", "0:12"}, {{"MagEnd", "12"}}, 0},
-    {{"--fist", "10:80", "--sword", "10:80", "--shielding", "10:80"},
-     {{"SkillEnd(0)", "80"}, {"SkillEnd(1)", "80"}, {"SkillEnd(2)", "80"}},
-     0},
-    {{"--distance=10:59"}, {{"DistEnd", "59"}}, 0},
-    {{"--vocation", "paladin", "--magic", "0:38"},
-     {{"cboVocation", "Paladin"}, {"MagEnd", "38"}},
-     0},
-    {{"--vocation", "SORCERER", "--promotion", "No", "--magic", "0:50"},
-     {{"cboVocation", "Sorcerer"}, {"optPromoNo", "1"}, {"MagEnd", "50"}},
-     0},
-    {{"--vocation", "Druid", "--promotion", "yes", "--magic", "0:50"},
-     {{"cboVocation", "Druid"}, {"MagEnd", "50"}},
-     0},
-    {{"--level", "2:1"}, {{"ExpStart", "2"}, {"ExpEnd", "1"}}, 0},
-    {{"--level", " 8 : 2e1 "}, {{"ExpStart", " 8 "}, {"ExpEnd", " 2e1 "}}, 0},
-    {{"--magic", "-5:3", "--fist", "-1e15:20"},
-     {{"MagStart", "-5"}, {"MagEnd", "3"}, {"SkillStart(0)", "-1e15"}, {"SkillEnd(0)", "20"}},
-     0},
-    {{"--magic", "0:99"}, {{"MagEnd", "99"}}, kExitLimitWarning},
-    {{"--magic", "0:13", "--distance", "10:70"},
-     {{"MagEnd", "13"}, {"DistEnd", "70"}},
-     kExitLimitWarning},
-    {{"--distance", "10:60"}, {{"DistEnd", "60"}}, kExitLimitWarning},
-    {{"--vocation", "Paladin", "--magic", "0:39"},
-     {{"cboVocation", "Paladin"}, {"MagEnd", "39"}},
-     kExitLimitWarning},
-    {{"--vocation", "Druid", "--shielding", "10:35"},
-     {{"cboVocation", "Druid"}, {"SkillEnd(2)", "35"}},
-     kExitLimitWarning},
-    {{"--magic", "0:5", "--sword", "abc:10"},
-     {{"MagEnd", "5"}, {"SkillStart(1)", "abc"}},
-     kExitGeneralError},
-    {{"--level", "1:508"}, {{"ExpEnd", "508"}}, kExitGeneralError},
-    {{"--level", "1:"}, {{"ExpEnd", ""}}, kExitGeneralError},
-    {{"--vocation", "Sorcerer", "--magic", "0:150"},
-     {{"cboVocation", "Sorcerer"}, {"MagEnd", "150"}},
-     kExitGeneralError},
-};
-
 std::string Describe(const std::vector<std::string>& arguments) {
     std::string text = "tallyvane-cli";
     for (const auto& argument : arguments) {
@@ -125,57 +49,199 @@ std::string Describe(const std::vector<std::string>& arguments) {
     return text;
 }
 
-TEST(CommandLine, PrintsTheWindowsFiguresLineByLine) {
-    for (const auto& c : kInvocations) {
-        const auto expected = Calculate(InitialRequest(c.fields));
-        const auto run = RunCli(c.arguments);
-        EXPECT_EQ(run.status, c.status) << Describe(c.arguments);
-        EXPECT_EQ(run.out, ExpectedLines(expected.result)) << Describe(c.arguments);
-        EXPECT_EQ(run.err,
-                  expected.message ? "tallyvane-cli: " + expected.message->text + "\n" : "")
-            << Describe(c.arguments);
-    }
-}
-
-TEST(CommandLine, PrintsOneJsonObject) {
-    for (const auto& c : kInvocations) {
-        const auto expected = Calculate(InitialRequest(c.fields));
-        const auto run = RunCli(With(c.arguments, "--json"));
-        EXPECT_EQ(run.status, c.status) << Describe(c.arguments);
-        const auto json = nlohmann::json::parse(run.out);
-        auto wanted = nlohmann::json::object();
-        for (const auto& output : kOutputTexts) {
-            if (const auto& text = OutputText(expected.result, output.control)) {
-                wanted[output.key] = *text;
-            }
-        }
-        EXPECT_EQ(json.at("outputs"), wanted) << Describe(c.arguments);
-        if (expected.message) {
-            const auto& message = json.at("message");
-            EXPECT_EQ(message.at("text"), expected.message->text);
-            EXPECT_EQ(message.at("title"), expected.message->title.value_or(ApplicationTitle));
-            EXPECT_EQ(message.at("style"),
-                      expected.message->style == MessageStyle::Warning ? "Warning" : "Plain");
+// Options as the keys of one --batch request line, value for value.
+std::string OptionsLine(const std::vector<std::string>& arguments, const std::string& id) {
+    auto line = nlohmann::json::object();
+    line["id"] = id;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const auto equals = arguments[i].find('=');
+        if (equals != std::string::npos) {
+            line[arguments[i].substr(2, equals - 2)] = arguments[i].substr(equals + 1);
         } else {
-            EXPECT_TRUE(json.at("message").is_null()) << Describe(c.arguments);
+            line[arguments[i].substr(2)] = arguments.at(i + 1);
+            ++i;
         }
-        // The message is in the object; nothing goes to standard error.
-        EXPECT_EQ(run.err, "") << Describe(c.arguments);
     }
+    return line.dump();
 }
 
-TEST(CommandLine, AnswersTheWindowsQuestionsInItsWords) {
-    auto run = RunCli({"--vocation", "Knight", "--fist", "10:80"});
-    EXPECT_NE(run.out.find("Fist fighting duration: 219:05\n"), std::string::npos) << run.out;
-    run = RunCli({"--vocation", "Sorcerer", "--magic", "0:50", "--json"});
-    const auto json = nlohmann::json::parse(run.out);
-    EXPECT_EQ(json["outputs"]["magMana"], "465540 Mana");
-    EXPECT_EQ(json["outputs"]["magDuration"], "517:16");
-    EXPECT_EQ(json["outputs"]["experience"], "100");
-    run = RunCli({"--magic", "0:13"});
-    EXPECT_EQ(run.err, "tallyvane-cli: Warning: Magic level end-skill too high.\n");
-    EXPECT_EQ(nlohmann::json::parse(RunCli({"--magic", "0:13", "--json"}).out)["message"]["title"],
-              "Ledgerwick");
+std::vector<nlohmann::json> AnswerLines(const std::string& out) {
+    std::vector<nlohmann::json> answers;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        answers.push_back(nlohmann::json::parse(line));
+    }
+    return answers;
+}
+
+// Each output as the plain form labels it and as JSON keys it, in the
+// order both write them: scripts read them by these words.
+struct Row {
+    std::string label, key;
+};
+const std::vector<Row> kRows = {
+    {"Magic level mana", "magMana"},
+    {"Magic level duration", "magDuration"},
+    {"Fist fighting duration", "skillDuration0"},
+    {"Sword/club/axe fighting duration", "skillDuration1"},
+    {"Shielding duration", "skillDuration2"},
+    {"Distance fighting minimum", "minDuration"},
+    {"Distance fighting maximum", "maxDuration"},
+    {"Experience", "experience"},
+};
+
+struct Message {
+    std::string text, title, style;
+};
+const Message kMagicTooHigh = {"Warning: Magic level end-skill too high.", "Ledgerwick", "Plain"};
+const Message kGeneralError = {"An error occured. This might be caused by invalid form values.",
+                               "Tallyvane 1.0 - Error", "Warning"};
+
+struct Invocation {
+    std::vector<std::string> arguments;
+    int status;
+    // The outputs produced, in kRows' order, each as TEXT=VALUE.
+    std::vector<std::string> figures;
+    std::optional<Message> message;
+};
+
+const std::vector<std::string> kNone = {"0 Mana=0", "00:00=0", "00:00=0", "00:00=0",
+                                        "00:00=0",  "00:00=0", "00:00=0", "100=100"};
+
+// The window's figures and failures, asked for from the command line.
+const std::vector<Invocation> kInvocations = {
+    {{}, 0, kNone, {}},
+    {{"--magic", "0:12"},
+     0,
+     {"106288000 Mana=106288000", "354293:20=1275456000", "00:00=0", "00:00=0", "00:00=0",
+      "00:00=0", "00:00=0", "100=100"},
+     {}},
+    {{"--fist", "10:80", "--sword", "10:80", "--shielding", "10:80"},
+     0,
+     {"0 Mana=0", "00:00=0", "219:05=788748", "219:05=788748", "438:11=1577486", "00:00=0",
+      "00:00=0", "100=100"},
+     {}},
+    {{"--distance=10:59"},
+     0,
+     {"0 Mana=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "331455:27=1193239623",
+      "582558:03=2097209035", "100=100"},
+     {}},
+    {{"--vocation", "paladin", "--magic", "0:38"},
+     0,
+     {"357161120 Mana=357161120", "595268:32=2142966720", "00:00=0", "00:00=0", "00:00=0",
+      "00:00=0", "00:00=0", "100=100"},
+     {}},
+    {{"--vocation", "SORCERER", "--promotion", "No", "--magic", "0:50"},
+     0,
+     {"465540 Mana=465540", "775:54=2793240", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0",
+      "100=100"},
+     {}},
+    {{"--vocation", "Druid", "--promotion", "yes", "--magic", "0:50"},
+     0,
+     {"465540 Mana=465540", "517:16=1862160", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0",
+      "100=100"},
+     {}},
+    {{"--level", "2:1"},
+     0,
+     {"0 Mana=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "-100=-100"},
+     {}},
+    {{"--level", " 8 : 2e1 "},
+     0,
+     {"0 Mana=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "94600=94600"},
+     {}},
+    {{"--magic", "-5:3", "--fist", "-1e15:20"},
+     0,
+     {"5400 Mana=5400", "18:00=64800", "00:43=2586", "00:00=0", "00:00=0", "00:00=0", "00:00=0",
+      "100=100"},
+     {}},
+    {{"--magic", "0:99"}, 1, {}, kMagicTooHigh},
+    {{"--magic", "0:13", "--distance", "10:70"}, 1, {}, kMagicTooHigh},
+    {{"--distance", "10:60"},
+     1,
+     {},
+     Message{"Warning: Distance fighting end-skill too high.", "Ledgerwick", "Plain"}},
+    {{"--vocation", "Paladin", "--magic", "0:39"},
+     1,
+     {},
+     Message{"Warning: Magic level end-skill too high", "Tallyvane 1.0 - Error", "Warning"}},
+    {{"--vocation", "Druid", "--shielding", "10:35"},
+     1,
+     {},
+     Message{"Warning: End-skill too high", "Tallyvane 1.0 - Error", "Warning"}},
+    // The general error keeps what was worked out before it.
+    {{"--magic", "0:5", "--sword", "abc:10"},
+     2,
+     {"48400 Mana=48400", "161:20=580800", "00:00=0"},
+     kGeneralError},
+    {{"--level", "1:508"},
+     2,
+     {"0 Mana=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0"},
+     kGeneralError},
+    {{"--level", "1:"},
+     2,
+     {"0 Mana=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0", "00:00=0"},
+     kGeneralError},
+    {{"--vocation", "Sorcerer", "--magic", "0:150"}, 2, {}, kGeneralError},
+};
+
+// One line a figure, one JSON object, and the same object for a batch line
+// with its id: every form answers the same request alike.
+TEST(CommandLine, AnswersEachRequestAlikeInEveryForm) {
+    std::string batchInput;
+    for (std::size_t i = 0; i < kInvocations.size(); ++i) {
+        batchInput += OptionsLine(kInvocations[i].arguments, "r" + std::to_string(i)) + "\n";
+    }
+    const auto batch = RunCli({"--batch"}, batchInput);
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.err, "");
+    const auto answers = AnswerLines(batch.out);
+    ASSERT_EQ(answers.size(), kInvocations.size());
+
+    for (std::size_t i = 0; i < kInvocations.size(); ++i) {
+        const auto& c = kInvocations[i];
+        const std::string label = Describe(c.arguments);
+        ASSERT_LE(c.figures.size(), kRows.size()) << label;
+        std::string lines;
+        auto outputs = nlohmann::json::object();
+        auto values = nlohmann::json::object();
+        for (std::size_t row = 0; row < c.figures.size(); ++row) {
+            const auto equals = c.figures[row].rfind('=');
+            const std::string text = c.figures[row].substr(0, equals);
+            lines += kRows[row].label + ": " + text + "\n";
+            outputs[kRows[row].key] = text;
+            values[kRows[row].key] = std::stoll(c.figures[row].substr(equals + 1));
+        }
+
+        const auto plain = RunCli(c.arguments);
+        EXPECT_EQ(plain.status, c.status) << label;
+        EXPECT_EQ(plain.out, lines) << label;
+        EXPECT_EQ(plain.err, c.message ? "tallyvane-cli: " + c.message->text + "\n" : "") << label;
+
+        const auto json = RunCli(With(c.arguments, "--json"));
+        EXPECT_EQ(json.status, c.status) << label;
+        // The message is in the object; nothing goes to standard error.
+        EXPECT_EQ(json.err, "") << label;
+        const auto object = nlohmann::json::parse(json.out);
+        EXPECT_EQ(object["status"], c.status == 0   ? "ok"
+                                    : c.status == 1 ? "warning"
+                                                    : "error")
+            << label;
+        EXPECT_EQ(object["outputs"], outputs) << label;
+        EXPECT_EQ(object["values"], values) << label;
+        if (c.message) {
+            EXPECT_EQ(object["message"]["text"], c.message->text) << label;
+            EXPECT_EQ(object["message"]["title"], c.message->title) << label;
+            EXPECT_EQ(object["message"]["style"], c.message->style) << label;
+        } else {
+            EXPECT_TRUE(object["message"].is_null()) << label;
+        }
+
+        auto withId = object;
+        withId["id"] = "r" + std::to_string(i);
+        EXPECT_EQ(answers[i], withId) << label;
+        EXPECT_TRUE(batch.out.find("{\"id\":\"r" + std::to_string(i) + "\",") != std::string::npos)
+            << "the id comes first: " << label;
+    }
 }
 
 TEST(CommandLine, RefusesMalformedInvocationsWithoutCalculating) {
@@ -220,7 +286,7 @@ TEST(CommandLine, RefusesMalformedInvocationsWithoutCalculating) {
     };
     for (const auto& [arguments, what] : cases) {
         const auto run = RunCli(arguments);
-        EXPECT_EQ(run.status, kExitUsage) << Describe(arguments);
+        EXPECT_EQ(run.status, 64) << Describe(arguments);
         EXPECT_EQ(run.out, "") << Describe(arguments);
         EXPECT_EQ(run.err, "tallyvane-cli: " + what +
                                "\ntallyvane-cli: try 'tallyvane-cli --help' for more information\n")
@@ -230,7 +296,7 @@ TEST(CommandLine, RefusesMalformedInvocationsWithoutCalculating) {
         std::vector<std::string> withJson = {"--json"};
         withJson.insert(withJson.end(), arguments.begin(), arguments.end());
         const auto json = RunCli(withJson);
-        EXPECT_EQ(json.status, kExitUsage) << Describe(withJson);
+        EXPECT_EQ(json.status, 64) << Describe(withJson);
         EXPECT_EQ(json.err, "") << Describe(withJson);
         const auto object = nlohmann::json::parse(json.out);
         EXPECT_EQ(object["status"], "error");
@@ -244,6 +310,14 @@ TEST(CommandLine, AnswersHelpAndVersion) {
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("Usage: tallyvane-cli ")) << help.out;
     EXPECT_EQ(help.err, "");
+    // -h is --help, wherever it stands among the options.
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"-h"}, {"--fist", "10:80", "-h", "--bogus"}, {"--json", "-h"}}) {
+        const auto shortHelp = RunCli(arguments);
+        EXPECT_EQ(shortHelp.status, 0) << Describe(arguments);
+        EXPECT_EQ(shortHelp.out, help.out) << Describe(arguments);
+        EXPECT_EQ(shortHelp.err, "") << Describe(arguments);
+    }
     std::istringstream lines(help.out);
     for (std::string line; std::getline(lines, line);) {
         EXPECT_LE(line.size(), 80u) << line;
@@ -253,6 +327,54 @@ TEST(CommandLine, AnswersHelpAndVersion) {
     EXPECT_TRUE(version.out.starts_with("tallyvane-cli (Tallyvane) 1.0\nCopyright (C) 2026 "))
         << version.out;
     EXPECT_NE(version.out.find("\nLicense Expat: "), std::string::npos) << version.out;
+}
+
+TEST(CommandLine, TakesNoOptionAfterDoubleDash) {
+    const std::string tryHelp = "tallyvane-cli: try 'tallyvane-cli --help' for more information\n";
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        std::string out, err;
+    };
+    const std::vector<Case> cases = {
+        // Nothing after it: the request as the options before it made it.
+        {{"--"}, 0, "Experience: 100\n", ""},
+        {{"--level", "1:3", "--"}, 0, "Experience: 200\n", ""},
+        // Whatever follows it is an argument, and there are none.
+        {{"--", "x"}, 64, "", "tallyvane-cli: unexpected argument \"x\"\n" + tryHelp},
+        {{"--", "--"}, 64, "", "tallyvane-cli: unexpected argument \"--\"\n" + tryHelp},
+        {{"--", "-h"}, 64, "", "tallyvane-cli: unexpected argument \"-h\"\n" + tryHelp},
+        {{"--", "--version"},
+         64,
+         "",
+         "tallyvane-cli: unexpected argument \"--version\"\n" + tryHelp},
+        // --json past it is no option either: the refusal is not JSON.
+        {{"--", "--json"}, 64, "", "tallyvane-cli: unexpected argument \"--json\"\n" + tryHelp},
+        {{"--fist", "10:80", "--", "--json"},
+         64,
+         "",
+         "tallyvane-cli: unexpected argument \"--json\"\n" + tryHelp},
+        // --json before it answers even the refusal as JSON.
+        {{"--json", "--", "x"},
+         64,
+         R"({"status":"error","outputs":{},"values":{},"message":{"code":"usage",)"
+         R"("text":"unexpected argument \"x\"","title":"Tallyvane 1.0 - Error",)"
+         R"("style":"Warning"}})"
+         "\n",
+         ""},
+    };
+    for (const auto& c : cases) {
+        const auto run = RunCli(c.arguments);
+        EXPECT_EQ(run.status, c.status) << Describe(c.arguments);
+        if (c.status == 0) {
+            EXPECT_TRUE(run.out.ends_with(c.out)) << Describe(c.arguments) << run.out;
+        } else {
+            EXPECT_EQ(run.out, c.out) << Describe(c.arguments);
+        }
+        EXPECT_EQ(run.err, c.err) << Describe(c.arguments);
+    }
+    const auto json = nlohmann::json::parse(RunCli({"--json", "--"}).out);
+    EXPECT_EQ(json["outputs"]["experience"], "100");
 }
 
 TEST(CommandLine, ReportsALostAnswer) {
@@ -274,91 +396,9 @@ TEST(CommandLine, ReportsALostAnswer) {
         std::istringstream in("{}\n");
         std::ostream out(&refusing);
         std::ostringstream err;
-        EXPECT_EQ(RunCommandLine(views, in, out, err), kExitIoError) << Describe(arguments);
+        EXPECT_EQ(RunCommandLine(views, in, out, err), 74) << Describe(arguments);
         EXPECT_EQ(err.str(), "tallyvane-cli: write error: the stream failed\n")
             << Describe(arguments);
-    }
-}
-
-// Options as the keys of one --batch request line, value for value, for
-// requests that a CalculationRequest cannot hold.
-std::string OptionsLine(const std::vector<std::string>& arguments, const std::string& id) {
-    auto line = nlohmann::json::object();
-    line["id"] = id;
-    for (std::size_t i = 0; i + 1 < arguments.size(); i += 2) {
-        line[arguments[i].substr(2)] = arguments[i + 1];
-    }
-    return line.dump();
-}
-
-std::vector<nlohmann::json> AnswerLines(const std::string& out) {
-    std::vector<nlohmann::json> answers;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        answers.push_back(nlohmann::json::parse(line));
-    }
-    return answers;
-}
-
-// What a value's text must read, so that the value is the one behind it.
-std::string TextOfValue(OutputKind kind, std::int32_t value) {
-    switch (kind) {
-    case OutputKind::Mana:
-        return IntegerText(value) + " Mana";
-    case OutputKind::Duration:
-        return FormatDuration(value);
-    case OutputKind::Experience:
-        return IntegerText(value);
-    }
-    return {};
-}
-
-TEST(Batch, AgreesWithCalculateOnEveryRequest) {
-    std::string input;
-    for (std::size_t i = 0; i < kInvocations.size(); ++i) {
-        input += RequestJson(InitialRequest(kInvocations[i].fields),
-                             JsonString("r" + std::to_string(i))) +
-                 "\n";
-    }
-    const auto run = RunCli({"--batch"}, input);
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "");
-    const auto answers = AnswerLines(run.out);
-    ASSERT_EQ(answers.size(), kInvocations.size());
-    for (std::size_t i = 0; i < kInvocations.size(); ++i) {
-        const auto& c = kInvocations[i];
-        const auto& answer = answers[i];
-        const auto expected = Calculate(InitialRequest(c.fields));
-        EXPECT_EQ(answer["id"], "r" + std::to_string(i));
-        auto outputs = nlohmann::json::object();
-        auto values = nlohmann::json::object();
-        for (const auto& name : kOutputTexts) {
-            const auto& output = OutputNamed(name.control);
-            if (const auto& text = expected.result.texts[output.output]) {
-                outputs[name.key] = *text;
-                const auto value = expected.result.values[output.output];
-                ASSERT_TRUE(value.has_value()) << name.key;
-                values[name.key] = *value;
-                EXPECT_EQ(TextOfValue(output.kind, *value), *text) << name.key;
-            }
-        }
-        EXPECT_EQ(answer["outputs"], outputs) << Describe(c.arguments);
-        EXPECT_EQ(answer["values"], values) << Describe(c.arguments);
-        const char* status = c.status == 0                   ? "ok"
-                             : c.status == kExitLimitWarning ? "warning"
-                                                             : "error";
-        EXPECT_EQ(answer["status"], status) << Describe(c.arguments);
-        if (expected.message) {
-            EXPECT_EQ(answer["message"]["code"], std::string(expected.message->code));
-            EXPECT_EQ(answer["message"]["text"], expected.message->text);
-        } else {
-            EXPECT_TRUE(answer["message"].is_null()) << Describe(c.arguments);
-        }
-        // --json gives the same object, without the id.
-        auto single = nlohmann::json::parse(RunCli(With(c.arguments, "--json")).out);
-        auto withoutId = answer;
-        withoutId.erase("id");
-        EXPECT_EQ(single, withoutId) << Describe(c.arguments);
     }
 }
 
@@ -416,7 +456,7 @@ TEST(Batch, NamesEachMessageByItsCodeAndField) {
 }
 
 TEST(Batch, AnswersEveryLineAndGoesOnAfterABadOne) {
-    const std::string longLine = "{\"fist\":\"" + std::string(kMaxBatchLine, '1') + "\"}";
+    const std::string longLine = "{\"fist\":\"" + std::string(65536, '1') + "\"}";
     const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
         // Each answer as: id, status, code or output checked, line.
         {"{\"id\":1,\"fist\":\"10:80\"}\n", {R"(1 ok skillDuration0=219:05)"}},
@@ -447,11 +487,10 @@ TEST(Batch, AnswersEveryLineAndGoesOnAfterABadOne) {
         {"\xEF\xBB\xBF\n{\"id\":15}", {R"(15 ok experience=100)"}},
         {"\xEF\xBB\xBF", {}},
         {"\xEF\xBB{\"id\":16}\n", {R"(- error line=1)"}},
-        {"\xEF\xBB\xBF" + std::string(kMaxBatchLine, ' ') + "\n", {}},
-        {std::string(kMaxBatchLine - 3, ' ') + "\xEF\xBB\xBF\n", {R"(- error line=1)"}},
+        {"\xEF\xBB\xBF" + std::string(65536, ' ') + "\n", {}},
+        {std::string(65533, ' ') + "\xEF\xBB\xBF\n", {R"(- error line=1)"}},
         // A blank line past the limit cannot be told from a long request.
-        {std::string(kMaxBatchLine, ' ') + "\n" + std::string(kMaxBatchLine + 1, ' ') +
-             "\n{\"id\":17}\n",
+        {std::string(65536, ' ') + "\n" + std::string(65537, ' ') + "\n{\"id\":17}\n",
          {R"(- error line=2)", R"(17 ok experience=100)"}},
     };
     for (const auto& [input, expected] : cases) {
@@ -478,6 +517,53 @@ TEST(Batch, AnswersEveryLineAndGoesOnAfterABadOne) {
             } else {
                 EXPECT_EQ(answer["message"]["code"], check) << expected[i];
             }
+        }
+    }
+}
+
+// A request of exactly size bytes: {"id":ID} padded with spaces.
+std::string RequestOfSize(std::size_t size, int id) {
+    const std::string opening = "{\"id\":" + std::to_string(id);
+    return opening + std::string(size - opening.size() - 1, ' ') + "}";
+}
+
+TEST(Batch, AnswersALineOf65536BytesAndRefusesALongerOne) {
+    const std::string refusal = R"({"status":"error","outputs":{},"values":{},"message":)"
+                                R"({"code":"usage","text":"a request line longer than 65536 )"
+                                R"(bytes","title":"Tallyvane 1.0 - Error","style":"Warning",)";
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {RequestOfSize(65536, 1) + "\n", "1"},
+        {RequestOfSize(65537, 1) + "\n", "-"},
+        // The line end is not the line's: a CR before the LF does not count.
+        {RequestOfSize(65536, 2) + "\r\n", "2"},
+        {RequestOfSize(65537, 2) + "\r\n", "-"},
+        // Nor does a byte-order mark opening the input, with either line end.
+        {bom + RequestOfSize(65536, 3) + "\r\n", "3"},
+        {bom + RequestOfSize(65537, 3) + "\r\n", "-"},
+        {bom + RequestOfSize(65536, 4) + "\n", "4"},
+        // The last line needs no line end.
+        {RequestOfSize(65536, 5), "5"},
+        {RequestOfSize(65537, 5), "-"},
+    };
+    for (const auto& [input, id] : cases) {
+        const std::string label = std::to_string(input.size()) + " bytes, ending " +
+                                  JsonString(input.substr(input.size() - 2));
+        // The line after it is answered as well, when there can be one.
+        const bool ended = input.ends_with('\n');
+        const auto run = RunCli({"--batch"}, input + (ended ? "{\"id\":0}\n" : ""));
+        EXPECT_EQ(run.status, 0) << label;
+        EXPECT_EQ(run.err, "") << label;
+        const auto answers = AnswerLines(run.out);
+        ASSERT_EQ(answers.size(), ended ? 2u : 1u) << label;
+        if (id == "-") {
+            EXPECT_EQ(run.out.substr(0, run.out.find('\n')), refusal + R"("line":1}})") << label;
+        } else {
+            EXPECT_EQ(answers[0]["id"].dump(), id) << label;
+            EXPECT_EQ(answers[0]["status"], "ok") << label;
+        }
+        if (ended) {
+            EXPECT_EQ(answers[1]["id"], 0) << label;
         }
     }
 }
