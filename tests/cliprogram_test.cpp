@@ -1,6 +1,10 @@
 // tallyvane-cli as a separate process, the way scripts and bots run it:
 // where its standard output goes, and whether an answer arrives before the
 // next request is sent.
+#include "cli/commandoptions.h"
+
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -8,9 +12,11 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -56,9 +62,9 @@ int WaitFor(pid_t child) {
 }
 
 // Runs the program with the given stdin text and its stdout sent where
-// asked, SIGPIPE ignored as a script's shell may have it.
+// asked, SIGPIPE ignored as a script's shell may have it unless told.
 Finished RunWithStdout(const std::vector<std::string>& arguments, Stdout where,
-                       const std::string& input) {
+                       const std::string& input, decltype(SIG_DFL) sigpipe = SIG_IGN) {
     int errPipe[2], inPipe[2], outPipe[2];
     EXPECT_EQ(pipe(errPipe), 0);
     EXPECT_EQ(pipe(inPipe), 0);
@@ -71,7 +77,7 @@ Finished RunWithStdout(const std::vector<std::string>& arguments, Stdout where,
     close(inPipe[1]);
     const pid_t child = fork();
     if (child == 0) {
-        signal(SIGPIPE, SIG_IGN);
+        signal(SIGPIPE, sigpipe);
         dup2(inPipe[0], STDIN_FILENO);
         dup2(errPipe[1], STDERR_FILENO);
         if (where == Stdout::DevFull) {
@@ -294,22 +300,221 @@ TEST(CliProgram, EndsLikeAFilterWhenItsReaderGoesAway) {
     std::fclose(requests);
 }
 
-TEST(CliProgram, ManPageNamesEveryWayItEnds) {
+struct Ran {
+    int status;
+    std::string out, err;
+};
+
+std::string Contents(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buffer[4096];
+    for (std::size_t count; (count = std::fread(buffer, 1, sizeof buffer, file)) > 0;) {
+        text.append(buffer, count);
+    }
+    std::fclose(file);
+    return text;
+}
+
+// The program on the given input, all three streams in files, so that
+// anything may go in and come out.
+Ran RunProgram(const std::vector<std::string>& arguments, const std::string& input = "") {
+    std::FILE* in = std::tmpfile();
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    EXPECT_TRUE(in && out && err);
+    std::fwrite(input.data(), 1, input.size(), in);
+    std::fflush(in);
+    const pid_t child = fork();
+    if (child == 0) {
+        lseek(fileno(in), 0, SEEK_SET);
+        dup2(fileno(in), STDIN_FILENO);
+        dup2(fileno(out), STDOUT_FILENO);
+        dup2(fileno(err), STDERR_FILENO);
+        Exec(arguments);
+    }
+    const int status = WaitFor(child);
+    std::fclose(in);
+    return {status, Contents(out), Contents(err)};
+}
+
+std::string Section(const std::string& page, const std::string& name) {
+    const auto start = page.find(".SH " + name + "\n");
+    EXPECT_NE(start, std::string::npos) << name;
+    return start == std::string::npos ? ""
+                                      : page.substr(start, page.find("\n.SH ", start + 1) - start);
+}
+
+std::string ManPage() {
     std::ifstream page(TALLYVANE_CLI_MAN_PAGE);
-    ASSERT_TRUE(page) << TALLYVANE_CLI_MAN_PAGE;
-    const std::string text((std::istreambuf_iterator<char>(page)), {});
-    const auto section = text.find(".SH EXIT STATUS\n");
-    ASSERT_NE(section, std::string::npos);
-    const std::string statuses = text.substr(section, text.find("\n.SH ", section + 1) - section);
-    std::set<int> listed;
+    EXPECT_TRUE(page) << TALLYVANE_CLI_MAN_PAGE;
+    std::string text((std::istreambuf_iterator<char>(page)), {});
+    // The dashes as the reader sees them.
+    return std::regex_replace(text, std::regex(R"(\\-)"), "-");
+}
+
+// Each option a text names, and whether it says the option takes a value.
+using Documented = std::map<std::string, bool>;
+
+// The options of the man page, each on the line after a .TP in OPTIONS:
+// ".BI --vocation " NAME"" takes a value, ".BR -h ", " --help" does not.
+Documented ManPageOptions() {
+    const std::string options = Section(ManPage(), "OPTIONS");
+    Documented documented;
+    const std::regex entry("\n\\.TP\n\\.B[IR]? ([^\n]*)");
+    const std::regex option("(^|[ \"])(--[a-z]*|-[a-z])( \" [A-Za-z])?");
+    for (std::sregex_iterator it(options.begin(), options.end(), entry), end; it != end; ++it) {
+        const std::string line = (*it)[1];
+        for (std::sregex_iterator o(line.begin(), line.end(), option); o != end; ++o) {
+            documented[(*o)[2]] = (*o)[3].matched;
+        }
+    }
+    return documented;
+}
+
+// The options of --help, each on a line of its own: "  --vocation NAME  ..."
+// takes a value, "  --help, -h  ..." does not.
+Documented HelpOptions(const std::string& help) {
+    Documented documented;
+    std::istringstream lines(help);
+    const std::regex row("  (-[^ ,]+(?: [^ ,]+)?(?:, -[^ ,]+(?: [^ ,]+)?)*)  .*");
+    const std::regex spelling("(--?[a-z]*)( [^ ,]+)?");
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, row)) {
+            continue;
+        }
+        const std::string spellings = match[1];
+        for (std::sregex_iterator s(spellings.begin(), spellings.end(), spelling), end; s != end;
+             ++s) {
+            documented[(*s)[1]] = (*s)[2].matched;
+        }
+    }
+    return documented;
+}
+
+// What the program does with an option, by running it: a value-taking one
+// alone asks for its value; one that takes none refuses a value after an
+// equals sign, and alone is answered. Anything else it does not take.
+enum class Taken { WithValue, WithoutValue, No };
+Taken TakesOption(const std::string& option) {
+    const std::string tryHelp = "tallyvane-cli: try 'tallyvane-cli --help' for more information\n";
+    const auto alone = RunProgram({option});
+    if (alone.status == 64 &&
+        alone.err == "tallyvane-cli: " + option + " needs a value\n" + tryHelp) {
+        return Taken::WithValue;
+    }
+    if (alone.status != 0 || !alone.err.empty()) {
+        return Taken::No;
+    }
+    if (!option.starts_with("--")) {
+        return Taken::WithoutValue;
+    }
+    const auto valued = RunProgram({option + "=1"});
+    return valued.status == 64 &&
+                   valued.err == "tallyvane-cli: " + option + " takes no value\n" + tryHelp
+               ? Taken::WithoutValue
+               : Taken::No;
+}
+
+// --help and the man page name the same options, each taken by the program
+// as they say, and every option the program takes is in both.
+TEST(CliProgram, PagesNameEveryOptionItTakesAsItTakesIt) {
+    const auto help = RunProgram({"--help"});
+    ASSERT_EQ(help.status, 0);
+    const Documented inHelp = HelpOptions(help.out);
+    const Documented inManPage = ManPageOptions();
+    EXPECT_EQ(inHelp, inManPage);
+    // "--" ends the options; it is no option of its own.
+    EXPECT_TRUE(inHelp.contains("--"));
+    for (const auto& [option, takesValue] : inManPage) {
+        if (option == "--") {
+            continue;
+        }
+        EXPECT_EQ(TakesOption(option), takesValue ? Taken::WithValue : Taken::WithoutValue)
+            << option;
+    }
+    // The other way round: each option of the program's table, and each
+    // one-letter option it answers, is in the pages.
+    for (const auto& option : tallyvane::kCommandOptions) {
+        EXPECT_TRUE(inManPage.contains("--" + std::string(option.name))) << option.name;
+        if (!option.alias.empty()) {
+            EXPECT_TRUE(inManPage.contains("-" + std::string(option.alias))) << option.alias;
+        }
+    }
+    for (char letter = 'A'; letter <= 'z'; ++letter) {
+        const std::string option = {'-', letter};
+        if (std::isalpha(static_cast<unsigned char>(letter)) && TakesOption(option) != Taken::No) {
+            EXPECT_TRUE(inManPage.contains(option)) << option;
+        }
+    }
+    // No option is taken by an abbreviation of its name.
+    for (const auto& [option, takesValue] : inManPage) {
+        if (option.size() > 3 && option.starts_with("--")) {
+            EXPECT_EQ(TakesOption(option.substr(0, option.size() - 1)), Taken::No) << option;
+        }
+    }
+}
+
+// Every exit status the man page lists, and every one --help names, is
+// what the program returns when it ends that way.
+TEST(CliProgram, EndsWithEveryStatusItsPagesList) {
+    const std::string statuses = Section(ManPage(), "EXIT STATUS");
+    std::set<int> inManPage;
     const std::regex entry("\n\\.TP\n\\.B ([0-9]+)\n");
     for (std::sregex_iterator it(statuses.begin(), statuses.end(), entry), end; it != end; ++it) {
-        listed.insert(std::stoi((*it)[1]));
+        inManPage.insert(std::stoi((*it)[1]));
     }
-    // The statuses of the tests here and in cli_test, SIGPIPE's as a shell
-    // gives it.
-    EXPECT_EQ(listed, (std::set<int>{0, 1, 2, 64, 74, 128 + SIGPIPE}));
-    EXPECT_NE(statuses.find("SIGPIPE"), std::string::npos);
+    const std::string help = RunProgram({"--help"}).out;
+    const auto sentence = help.find("Exit status:");
+    ASSERT_NE(sentence, std::string::npos) << help;
+    std::set<int> inHelp;
+    const std::string listing = help.substr(sentence, help.find('.', sentence) - sentence);
+    const std::regex named("([0-9]+)\\s+(on|for|when)\\s");
+    for (std::sregex_iterator it(listing.begin(), listing.end(), named), end; it != end; ++it) {
+        inHelp.insert(std::stoi((*it)[1]));
+    }
+
+    const std::map<int, int> produced = {
+        {0, RunProgram({"--fist", "10:80"}).status},
+        {1, RunProgram({"--magic", "0:13"}).status},
+        {2, RunProgram({"--level", "1:508"}).status},
+        {64, RunProgram({"--bogus"}).status},
+        {74, RunWithStdout({"--version"}, Stdout::DevFull, "").status},
+        // 128 + SIGPIPE, as a shell gives it.
+        {141, RunWithStdout({"--help"}, Stdout::BrokenPipe, "", SIG_DFL).status},
+    };
+    std::set<int> listed;
+    for (const auto& [status, got] : produced) {
+        EXPECT_EQ(got, status) << "the way to end with " << status;
+        listed.insert(status);
+    }
+    EXPECT_EQ(inManPage, listed);
+    EXPECT_TRUE(std::includes(listed.begin(), listed.end(), inHelp.begin(), inHelp.end()))
+        << listing;
+    EXPECT_EQ(inHelp, (std::set<int>{0, 1, 2, 64, 74})) << listing;
+}
+
+// The longest batch line the man page gives is answered, and one byte more
+// is refused, with either line end.
+TEST(CliProgram, TakesTheLongestBatchLineItsManPageGives) {
+    const std::string batch = Section(ManPage(), "BATCH MODE");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(batch, match, std::regex("longer than\\s+([0-9]+)\\s+bytes")));
+    const std::size_t limit = std::stoul(match[1]);
+    EXPECT_EQ(limit, 65536u);
+    for (const std::string lineEnd : {"\n", "\r\n"}) {
+        for (const std::size_t size : {limit, limit + 1}) {
+            const std::string opening = "{\"id\":1";
+            const std::string line = opening + std::string(size - opening.size() - 1, ' ') + "}";
+            const auto run = RunProgram({"--batch"}, line + lineEnd);
+            EXPECT_EQ(run.status, 0);
+            EXPECT_EQ(run.out.starts_with(size == limit ? "{\"id\":1,\"status\":\"ok\","
+                                                        : "{\"status\":\"error\","),
+                      true)
+                << size << " bytes: " << run.out.substr(0, 200);
+        }
+    }
 }
 
 } // namespace
