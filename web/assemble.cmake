@@ -133,6 +133,15 @@ foreach(file IN LISTS order)
     if(NOT file MATCHES "\\.wasm$")
         refer_to_renamed(${file})
     endif()
+    # The page's own scripts without their comments and with short local
+    # names: every byte of them is on a first visit.
+    if(file MATCHES "^[^/]+\\.js$" AND NOT file MATCHES "^tallyvane\\.js$")
+        execute_process(
+            COMMAND ${CLOSURE} --compilation_level SIMPLE --language_in ECMASCRIPT_NEXT
+                --language_out NO_TRANSPILE --js ${OUTPUT}/${file} --js_output_file ${WORK_DIR}/minified.js
+            COMMAND_ERROR_IS_FATAL ANY)
+        file(RENAME ${WORK_DIR}/minified.js ${OUTPUT}/${file})
+    endif()
     file(SHA256 ${OUTPUT}/${file} hash)
     string(SUBSTRING "${hash}" 0 8 hash)
     string(REGEX REPLACE "\\.([^./]+)$" ".${hash}.\\1" name "${file}")
