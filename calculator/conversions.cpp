@@ -142,6 +142,21 @@ void ThrowOutsideRange() {
     throw CalculationError("outside the 32-bit range");
 }
 
+std::int64_t RoundToInteger64(double value) {
+    // Below 2^63 truncating the magnitude is exact, and so is the fraction
+    // it leaves: from 2^52 on every double is whole and leaves none.
+    const double magnitude = std::fabs(value);
+    if (!(magnitude < 0x1p63)) {
+        throw CalculationError("outside the 64-bit range");
+    }
+    const auto whole = static_cast<std::int64_t>(magnitude);
+    const double fraction = magnitude - static_cast<double>(whole);
+    const bool up = fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0);
+    // whole + 1 cannot overflow: a fraction is left only below 2^52.
+    const std::int64_t rounded = whole + (up ? 1 : 0);
+    return value < 0.0 ? -rounded : rounded;
+}
+
 std::string IntegerText(std::int32_t value) {
     return std::to_string(value);
 }
@@ -181,6 +196,17 @@ std::string FormatDuration(std::int32_t seconds) {
     if (seconds < 0) {
         std::string text = "-";
         text += DurationText(-static_cast<std::int64_t>(seconds));
+        return text;
+    }
+    return DurationText(seconds);
+}
+
+std::string FormatDuration64(std::int64_t seconds) {
+    if (seconds < 0) {
+        // The magnitude of the lowest 64-bit value does not fit; no count of
+        // seconds comes near it.
+        std::string text = "-";
+        text += DurationText(seconds == INT64_MIN ? INT64_MAX : -seconds);
         return text;
     }
     return DurationText(seconds);

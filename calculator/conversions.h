@@ -47,11 +47,19 @@ inline std::int32_t RoundToInteger(double value) {
     return static_cast<std::int32_t>(signedRounded);
 }
 
+// The same rounding to the nearest 64-bit integer, for figures that are
+// kept in 64 bits. Throws CalculationError when the value is not finite or
+// the result leaves the 64-bit range.
+std::int64_t RoundToInteger64(double value);
+
 // Decimal digits with a leading "-" for negative values.
 std::string IntegerText(std::int32_t value);
 
 // Seconds as hours and minutes, "HH:MM", hours not limited to two digits;
 // the seconds below a full minute are dropped.
 std::string FormatDuration(std::int32_t seconds);
+
+// The same for a count of seconds kept in 64 bits.
+std::string FormatDuration64(std::int64_t seconds);
 
 } // namespace tallyvane

@@ -3,6 +3,7 @@
 #include "calculationerror.h"
 #include "conversions.h"
 #include "power/power.h"
+#include "power/rounded.h"
 
 #include <array>
 
@@ -60,6 +61,30 @@ VocationProfile ProfileFor(std::string_view vocation, bool promotionNo) {
 
 std::span<const double> GrowthFactors() {
     return kGrowthFactors;
+}
+
+double ExperienceBeforeRounding(double level) {
+    return (Rounded((50.0 / 3.0) * Power(level, 3.0)) - Rounded(100.0 * Power(level, 2.0))) +
+           Rounded((850.0 / 3.0) * level) - 200.0;
+}
+
+std::optional<std::int64_t> ExactExperience(std::int64_t level) {
+    // (L - 1) L (L + 1) is a multiple of 3, and L^2 - 5 L + 12 is L (L + 1)
+    // modulo 3, so the product of the two factors divides by 3 exactly.
+    std::int64_t square = 0;
+    std::int64_t linear = 0;
+    std::int64_t quadratic = 0;
+    std::int64_t product = 0;
+    std::int64_t experience = 0;
+    if (__builtin_mul_overflow(level, level, &square) ||
+        __builtin_mul_overflow(level, std::int64_t{5}, &linear) ||
+        __builtin_sub_overflow(square, linear, &quadratic) ||
+        __builtin_add_overflow(quadratic, std::int64_t{12}, &quadratic) ||
+        __builtin_mul_overflow(level - 1, quadratic, &product) ||
+        __builtin_mul_overflow(product / 3, std::int64_t{50}, &experience)) {
+        return std::nullopt;
+    }
+    return experience;
 }
 
 } // namespace tallyvane

@@ -58,13 +58,17 @@ VocationProfile ProfileFor(std::string_view vocation, bool promotionNo);
 inline constexpr std::size_t kGrowthFactorCount = 7;
 std::span<const double> GrowthFactors();
 
+// Mana to the nearest multiple of 20, a remainder of exactly 10 going up.
+template <typename Integer>
+constexpr Integer NearestMultipleOf20(Integer mana) {
+    const Integer remainder = mana % 20;
+    return mana - remainder + (remainder >= 10 ? 20 : 0);
+}
+
 // Mana spent at a magic level, to the nearest multiple of 20, from
 // magicBase ^ level. Throws CalculationError beyond 32 bits.
 inline std::int32_t ManaFromPower(double power) {
-    const std::int32_t mana = RoundToInteger(power * 400.0);
-    // Nearest multiple of 20, a remainder of exactly 10 going up.
-    const std::int32_t remainder = mana % 20;
-    return mana - remainder + (remainder >= 10 ? 20 : 0);
+    return NearestMultipleOf20(RoundToInteger(power * 400.0));
 }
 
 // Tries needed at a skill level, rounded to a whole try, from
@@ -72,5 +76,33 @@ inline std::int32_t ManaFromPower(double power) {
 inline std::int32_t TriesFromPower(SkillKind kind, double power) {
     return RoundToInteger(BaseTries(kind) * power);
 }
+
+// The same two in 64 bits, for the plan's figures. Where the 32-bit ones
+// give a figure these give the same.
+inline std::int64_t ManaFromPower64(double power) {
+    return NearestMultipleOf20(RoundToInteger64(power * 400.0));
+}
+inline std::int64_t TriesFromPower64(SkillKind kind, double power) {
+    return RoundToInteger64(BaseTries(kind) * power);
+}
+
+// Every try of close combat takes two seconds.
+inline constexpr double kSecondsPerTry = 2.0;
+// Distance fighting takes from 1.1 to 29 / 30 * 2 seconds a try, each
+// factor one double as the figures have always been worked out.
+inline constexpr double kDistanceMinimumFactor = 1.1;
+inline constexpr double kDistanceMaximumFactor = 29.0 / 30.0 * 2.0;
+
+// The experience needed to reach a level, before it is rounded to a whole
+// point: the third-degree polynomial in exactly this grouping, each product
+// rounded before it is added. The figures players compare against were
+// worked out that way, and a fused multiply-add would change some of them.
+double ExperienceBeforeRounding(double level);
+
+// The same for a whole level, exactly: (50 L^3 - 300 L^2 + 850 L - 600) / 3,
+// which is 50 (L - 1)(L^2 - 5 L + 12) / 3 and always whole. None when it
+// leaves 64 bits. Wherever the rounded polynomial fits in 32 bits it is
+// this.
+std::optional<std::int64_t> ExactExperience(std::int64_t level);
 
 } // namespace tallyvane
