@@ -3,13 +3,13 @@
 #include "calculationerror.h"
 #include "conversions.h"
 #include "countedloop.h"
+#include "growthtables.h"
 #include "limits.h"
 #include "messages.h"
 #include "power/doublerounding.h"
 #include "power/growthpowers.h"
-#include "power/power.h"
-#include "power/rounded.h"
 #include "profiles.h"
+#include "share.h"
 
 #include <array>
 #include <cmath>
@@ -37,6 +37,17 @@ std::int32_t CheckedSubtract(std::int32_t a, std::int32_t b) {
     return difference;
 }
 
+// The amount of a level, less the share of it already done when it is the
+// first level counted. Every level's amount is a whole number (mana to a
+// multiple of 20, tries rounded to a whole try, experience points), so the
+// share comes off exactly, and what is left is never more than the amount.
+std::int32_t LeftOfLevel(std::int32_t amount, double level, double start, std::int32_t share) {
+    if (share == 0 || level != start) {
+        return amount;
+    }
+    return static_cast<std::int32_t>(LeftAfterShare(amount, share));
+}
+
 // Anything up to half a try rounds to none (a tie goes to the even 0).
 auto QuietTriesThrough(SkillKind kind, const VocationProfile& profile) {
     return [kind, &profile] {
@@ -57,7 +68,8 @@ void ComputeMagic(const CalculationRequest& request, const VocationProfile& prof
     std::int32_t total = 0;
     PowerSequence& powers = growth.For(profile.magicBase);
     CountedLoop(start, end, quiet, [&](double level) {
-        total = CheckedAdd(total, ManaFromPower(powers.Next(level)));
+        const std::int32_t mana = ManaFromPower(powers.Next(level));
+        total = CheckedAdd(total, LeftOfLevel(mana, level, start, texts.share));
     });
     const std::int32_t regenSeconds =
         RoundToInteger(profile.regenerationSeconds * static_cast<double>(total));
@@ -78,10 +90,10 @@ void ComputeCloseCombat(const CalculationRequest& request, const VocationProfile
         double tries = 0.0;
         PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
         CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
-            tries += TriesFromPower(kind, powers.Next(level - 10.0));
+            const std::int32_t levelTries = TriesFromPower(kind, powers.Next(level - 10.0));
+            tries += LeftOfLevel(levelTries, level, start, texts.share);
         });
-        // Every try takes two seconds.
-        const std::int32_t seconds = RoundToInteger(tries * 2.0);
+        const std::int32_t seconds = RoundToInteger(tries * kSecondsPerTry);
         result.texts[kCloseCombatDurations[row]] = FormatDuration(seconds);
         result.values[kCloseCombatDurations[row]] = seconds;
     }
@@ -97,27 +109,21 @@ void ComputeDistance(const CalculationRequest& request, const VocationProfile& p
     std::int32_t tries = 0;
     PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
     CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
-        tries = CheckedAdd(tries, TriesFromPower(kind, powers.Next(level - 10.0)));
+        const std::int32_t levelTries = TriesFromPower(kind, powers.Next(level - 10.0));
+        tries = CheckedAdd(tries, LeftOfLevel(levelTries, level, start, texts.share));
     });
-    const std::int32_t minSeconds = RoundToInteger(tries * 1.1);
-    const std::int32_t maxSeconds = RoundToInteger(29.0 / 30.0 * 2.0 * tries);
+    const std::int32_t minSeconds = RoundToInteger(tries * kDistanceMinimumFactor);
+    const std::int32_t maxSeconds = RoundToInteger(kDistanceMaximumFactor * tries);
     result.texts[Output::MinDuration] = FormatDuration(minSeconds);
     result.values[Output::MinDuration] = minSeconds;
     result.texts[Output::MaxDuration] = FormatDuration(maxSeconds);
     result.values[Output::MaxDuration] = maxSeconds;
 }
 
-// Experience needed to reach a level, in exactly this grouping and with
-// each product rounded before it is added: the figures players compare
-// against were computed that way, and a fused multiply-add would change
-// some of them.
-std::int32_t ExperienceFor(const std::string& levelText, std::string_view field) {
-    const double level = ParseField(levelText, field);
-    const double experience =
-        (Rounded((50.0 / 3.0) * Power(level, 3.0)) - Rounded(100.0 * Power(level, 2.0))) +
-        Rounded((850.0 / 3.0) * level) - 200.0;
+// Experience needed to reach a level.
+std::int32_t ExperienceFor(double level, std::string_view field) {
     try {
-        return RoundToInteger(experience);
+        return RoundToInteger(ExperienceBeforeRounding(level));
     } catch (const CalculationError& error) {
         throw CalculationError(error.what(), error.code(), field);
     }
@@ -126,9 +132,22 @@ std::int32_t ExperienceFor(const std::string& levelText, std::string_view field)
 void ComputeExperience(const CalculationRequest& request, CalculationResult& result) {
     const RangeTexts& texts = request.ranges[Range::Level];
     const RequestRange& range = kRanges[Range::Level];
-    const std::int32_t start = ExperienceFor(texts.start, range.start.field);
-    const std::int32_t end = ExperienceFor(texts.end, range.end.field);
-    const std::int32_t experience = CheckedSubtract(end, start);
+    const double startLevel = ParseField(texts.start, range.start.field);
+    const std::int32_t start = ExperienceFor(startLevel, range.start.field);
+    const double endLevel = ParseField(texts.end, range.end.field);
+    const std::int32_t end = ExperienceFor(endLevel, range.end.field);
+    std::int32_t experience = 0;
+    if (texts.share != 0 && startLevel <= endLevel - 1.0) {
+        // The first level counted is the one from the start to the next,
+        // and only that one loses the share. The next level's experience
+        // lies between the two, so it fits wherever they do.
+        const std::int32_t next = ExperienceFor(startLevel + 1.0, range.start.field);
+        const std::int32_t first = CheckedSubtract(next, start);
+        experience = CheckedAdd(CheckedSubtract(end, next),
+                                static_cast<std::int32_t>(LeftAfterShare(first, texts.share)));
+    } else {
+        experience = CheckedSubtract(end, start);
+    }
     result.texts[Output::Experience] = IntegerText(experience);
     result.values[Output::Experience] = experience;
 }
@@ -157,8 +176,7 @@ CalculationOutcome Calculate(const CalculationRequest& request) noexcept {
             return outcome;
         }
         const auto& profile = std::get<VocationProfile>(checked);
-        static const PowerTables tables(GrowthFactors());
-        GrowthPowers growth(tables);
+        GrowthPowers growth(GrowthTables());
         ComputeMagic(request, profile, growth, outcome.result);
         ComputeCloseCombat(request, profile, growth, outcome.result);
         ComputeDistance(request, profile, growth, outcome.result);

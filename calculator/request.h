@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,12 @@ namespace tallyvane {
 enum class Range { Magic, Fist, Sword, Shielding, Distance, Level };
 inline constexpr std::size_t kRangeCount = 6;
 
-// The two texts of a range, exactly as typed.
+// The two texts of a range, exactly as typed, and the share of the start
+// level already done, in hundredths of a percent (share.h): 3750 for
+// 37.5 %, 0 for none.
 struct RangeTexts {
     std::string start, end;
+    std::int32_t share = 0;
 };
 
 // The texts of the calculator window's fields, exactly as typed.

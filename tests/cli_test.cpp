@@ -247,8 +247,8 @@ TEST(CommandLine, AnswersEachRequestAlikeInEveryForm) {
 TEST(CommandLine, RefusesMalformedInvocationsWithoutCalculating) {
     const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
         {{"--magic"}, "--magic needs a value"},
-        {{"--fist", "10"}, "--fist takes START:END, not \"10\""},
-        {{"--fist=1:2:3"}, "--fist takes START:END, not \"1:2:3\""},
+        {{"--fist", "10"}, "--fist takes START:END[:PERCENT], not \"10\""},
+        {{"--fist=1:2:3:4"}, "--fist takes START:END[:PERCENT], not \"1:2:3:4\""},
         {{"--vocation", "Elf"}, "--vocation takes Knight, Paladin, Sorcerer or Druid, not \"Elf\""},
         {{"--promotion", "maybe"}, "--promotion takes yes or no, not \"maybe\""},
         {{"--mana", "0:1"}, "unknown option \"--mana\""},
@@ -276,13 +276,13 @@ TEST(CommandLine, RefusesMalformedInvocationsWithoutCalculating) {
          "--vocation takes Knight, Paladin, Sorcerer or Druid, not \"\\u009b31m\\u007f\""},
         {{"--vocation", "\xe2\x80\xaeKnight\xe2\x81\xa6"},
          "--vocation takes Knight, Paladin, Sorcerer or Druid, not \"\\u202eKnight\\u2066\""},
-        {{"--fist", "\xff\xfe"}, "--fist takes START:END, not \"\\ufffd\\ufffd\""},
+        {{"--fist", "\xff\xfe"}, "--fist takes START:END[:PERCENT], not \"\\ufffd\\ufffd\""},
         {{"--fist", std::string(131072, 'x')},
-         "--fist takes START:END, not \"" + std::string(kEchoedCharacters, 'x') + "\"..."},
+         "--fist takes START:END[:PERCENT], not \"" + std::string(kEchoedCharacters, 'x') + "\"..."},
         {{"--fist", std::string(300, 'x') + "\xc3\xa9"},
-         "--fist takes START:END, not \"" + std::string(kEchoedCharacters, 'x') + "\"..."},
+         "--fist takes START:END[:PERCENT], not \"" + std::string(kEchoedCharacters, 'x') + "\"..."},
         {{"--fist", std::string(199, 'x') + "\xc3\xa9"},
-         "--fist takes START:END, not \"" + std::string(199, 'x') + "\xc3\xa9\""},
+         "--fist takes START:END[:PERCENT], not \"" + std::string(199, 'x') + "\xc3\xa9\""},
     };
     for (const auto& [arguments, what] : cases) {
         const auto run = RunCli(arguments);
@@ -437,7 +437,9 @@ TEST(Batch, NamesEachMessageByItsCodeAndField) {
         {{"--fist", "1e400:10"}, "error", "out-of-range", "fist", "start"},
         // A sum that overflows belongs to no one field.
         {{"--vocation", "Sorcerer", "--magic", "0:150"}, "error", "out-of-range", "", ""},
-        {{"--fist", "10:80:1"}, "error", "usage", "fist", ""},
+        {{"--fist", "10:80:1:2"}, "error", "usage", "fist", ""},
+        {{"--fist", "10:80:100"}, "error", "invalid-percent", "fist", ""},
+        {{"--fist", "10.5:80:1"}, "error", "invalid-percent", "fist", ""},
         {{"--promotion", "perhaps"}, "error", "usage", "promotion", ""},
         {{"--vocation", "Elf"}, "error", "usage", "vocation", ""},
     };

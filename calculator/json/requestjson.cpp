@@ -1,9 +1,12 @@
 #include "requestjson.h"
 
 #include "calculator/messages.h"
+#include "calculator/plan.h"
+#include "calculator/share.h"
 #include "calculator/version.h"
 #include "jsonobject.h"
 #include "jsonstring.h"
+#include "planjson.h"
 #include "requestoptions.h"
 
 #include <algorithm>
@@ -105,7 +108,9 @@ RequestError Refusal(std::string text, std::string field = {}) {
 }
 
 // The members of a range's object form, {"start":"10","end":"80"}: each
-// text as it is, a colon and all. One left out keeps its value.
+// text as it is, a colon and all. One left out keeps its value, and so does
+// the share, "percent", a string or a number written as ParseShare takes
+// it ("37.5" or 37.5).
 struct RangeMember {
     std::string_view key;
     std::string RangeTexts::*text;
@@ -114,6 +119,10 @@ constexpr std::array<RangeMember, 2> kRangeMembers = {{
     {"start", &RangeTexts::start},
     {"end", &RangeTexts::end},
 }};
+constexpr std::string_view kPercentMember = "percent";
+
+// The key that asks for the plan besides the figures.
+constexpr std::string_view kLevelsKey = "levels";
 
 std::optional<RequestError> ApplyRangeObject(RangeTexts& texts, const JsonMember& range) {
     std::vector<JsonMember> members;
@@ -128,6 +137,16 @@ std::optional<RequestError> ApplyRangeObject(RangeTexts& texts, const JsonMember
         const auto known =
             std::find_if(kRangeMembers.begin(), kRangeMembers.end(),
                          [&](const RangeMember& candidate) { return candidate.key == member.key; });
+        if (member.key == kPercentMember) {
+            if (member.type != JsonType::String && member.type != JsonType::Number) {
+                return Refusal(range.key + "." + member.key + " takes a string or a number",
+                               range.key);
+            }
+            if (auto error = ApplyShare(texts, member.value, range.key)) {
+                return error;
+            }
+            continue;
+        }
         if (known == kRangeMembers.end()) {
             return Refusal("unknown key " + EchoedText(member.key) + " in " + range.key, range.key);
         }
@@ -136,7 +155,7 @@ std::optional<RequestError> ApplyRangeObject(RangeTexts& texts, const JsonMember
         }
         texts.*known->text = member.value;
     }
-    return std::nullopt;
+    return CheckShareStart(texts, range.key);
 }
 
 } // namespace
@@ -173,6 +192,14 @@ JsonRequest RequestFromJson(std::string_view json) {
         }
         seen.push_back(member.key);
         if (member.key == "id") {
+            continue;
+        }
+        if (member.key == kLevelsKey) {
+            if (member.type != JsonType::Boolean) {
+                parsed.error = Refusal(member.key + " takes true or false", member.key);
+                return parsed;
+            }
+            parsed.levels = member.value == "true";
             continue;
         }
         if (!IsRequestOption(member.key)) {
@@ -218,13 +245,18 @@ std::string WrittenRequest(const CalculationRequest& request, std::string_view i
         }
         AppendMember(json, option);
         const auto range = RangeOfOption(option);
-        if (range && std::count(value.begin(), value.end(), ':') != 1) {
+        const RangeTexts* texts = range ? &request.ranges[*range] : nullptr;
+        if (texts && (texts->start.find(':') != std::string::npos ||
+                      texts->end.find(':') != std::string::npos)) {
             // A text with a colon of its own goes in the object form.
-            const RangeTexts& texts = request.ranges[*range];
             json += "{\"start\":"sv;
-            AppendJsonString(json, texts.start);
+            AppendJsonString(json, texts->start);
             json += ",\"end\":"sv;
-            AppendJsonString(json, texts.end);
+            AppendJsonString(json, texts->end);
+            if (texts->share != 0) {
+                json += ",\"percent\":"sv;
+                AppendJsonString(json, ShareText(texts->share));
+            }
             json += '}';
         } else {
             AppendJsonString(json, value);
@@ -245,9 +277,10 @@ std::string RequestJson(const CalculationRequest& request, std::string_view id,
     return WrittenRequest(request, id, &base);
 }
 
-std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id) {
-    std::string json;
-    json.reserve(512);
+namespace {
+
+// The answer object, its closing brace left out.
+void AppendOutcome(std::string& json, const CalculationOutcome& outcome, std::string_view id) {
     AppendStart(json, id, Status(outcome));
     json += "\"outputs\":"sv;
     AppendOutputs(json, outcome.result.texts,
@@ -264,6 +297,25 @@ std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id) 
     } else {
         json += "null"sv;
     }
+}
+
+} // namespace
+
+std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id) {
+    std::string json;
+    json.reserve(512);
+    AppendOutcome(json, outcome, id);
+    json += '}';
+    return json;
+}
+
+std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id,
+                        std::span<const PlanRow> levels) {
+    std::string json;
+    json.reserve(512 + levels.size() * kPlanRowBytes);
+    AppendOutcome(json, outcome, id);
+    json += ",\"levels\":"sv;
+    AppendPlanJson(json, levels);
     json += '}';
     return json;
 }
@@ -274,7 +326,7 @@ std::string RequestErrorJson(const RequestError& error, std::string_view id, std
     std::string json;
     AppendStart(json, id, "error");
     json += "\"outputs\":{},\"values\":{},\"message\":"sv;
-    AppendMessageStart(json, "usage", error.text, general.title.value_or(ApplicationTitle),
+    AppendMessageStart(json, error.code, error.text, general.title.value_or(ApplicationTitle),
                        general.style);
     if (!error.field.empty()) {
         json += ",\"field\":"sv;
@@ -293,7 +345,13 @@ std::string AnswerJson(std::string_view requestJson, std::size_t line) {
     if (parsed.error) {
         return RequestErrorJson(*parsed.error, parsed.id, line);
     }
-    return OutcomeJson(Calculate(parsed.request), parsed.id);
+    if (!parsed.levels) {
+        return OutcomeJson(Calculate(parsed.request), parsed.id);
+    }
+    if (const auto range = TooLongToPlan(parsed.request)) {
+        return RequestErrorJson(PlanTooLong(*range), parsed.id, line);
+    }
+    return OutcomeJson(Calculate(parsed.request), parsed.id, PlanLevels(parsed.request));
 }
 
 } // namespace tallyvane

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "calculator/calculation.h"
+#include "calculator/plan.h"
 #include "requesterror.h"
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,15 +14,17 @@ namespace tallyvane {
 
 // A request read from one JSON object whose keys are tallyvane-cli's option
 // names without the dashes, each with a string value as on the command line:
-// {"vocation":"Knight","promotion":"no","fist":"10:80"}. A range may also be
-// an object of its texts, {"start":"10","end":"80"}, which takes any text as
+// {"vocation":"Knight","promotion":"no","fist":"10:80"}, "10:80:37.5" with
+// the share of the start level done. A range may also be an object of its
+// texts, {"start":"10","end":"80","percent":"37.5"}, which takes any text as
 // it is, a colon included. Keys left out keep the calculator window's
-// initial values. "id", a string or an integer of
-// at most 18 digits, is echoed in the answer.
+// initial values. "id", a string or an integer of at most 18 digits, is
+// echoed in the answer; "levels": true asks for the plan as well.
 struct JsonRequest {
     CalculationRequest request;
     std::string id; // the id as JSON text, ready to be echoed; empty when none
     std::optional<RequestError> error;
+    bool levels = false;
 };
 
 // Strict JSON (RFC 8259, UTF-8): anything else, an unknown or repeated key,
@@ -54,15 +58,21 @@ std::string RequestJson(const CalculationRequest& request, std::string_view id,
 // Outputs and values list only what the run produced, in kOutputs' order.
 std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id = {});
 
+// The same with the plan's rows as "levels" at the end (planjson.h).
+std::string OutcomeJson(const CalculationOutcome& outcome, std::string_view id,
+                        std::span<const PlanRow> levels);
+
 // The answer to a request that could not be taken: status "error", no
-// outputs or values, a message with code "usage", its field when there is
-// one, and "line" when line is not 0.
+// outputs or values, a message with the error's code ("usage" unless it
+// has one of its own), its field when there is one, and "line" when line
+// is not 0.
 std::string RequestErrorJson(const RequestError& error, std::string_view id = {},
                              std::size_t line = 0);
 
 // One request in, one answer out: RequestFromJson, then Calculate and
-// OutcomeJson, or RequestErrorJson. line numbers the request in a stream of
-// them, 0 when it stands alone.
+// OutcomeJson, with PlanLevels when the request asks for them, or
+// RequestErrorJson, also for a plan longer than a plan lists. line numbers
+// the request in a stream of them, 0 when it stands alone.
 std::string AnswerJson(std::string_view requestJson, std::size_t line = 0);
 
 } // namespace tallyvane

@@ -15,11 +15,23 @@ namespace tallyvane {
 // line (--fist) and as the keys of a JSON request ("fist"): vocation (one of
 // kVocations, any letter case), promotion (yes or no, any letter case), and
 // the ranges magic, fist, sword, shielding, distance and level, each
-// START:END with both texts passed on as typed.
+// START:END with both texts passed on as typed, or START:END:PERCENT with
+// the share of the start level already done (ParseShare), which needs a
+// whole START.
 bool IsRequestOption(std::string_view option);
 
 // The range an option sets ("fist" is Range::Fist), or none.
 std::optional<Range> RangeOfOption(std::string_view option);
+
+// Sets the range's share of the start level done from its PERCENT, or
+// says why that is not one (code RequestError::kInvalidPercentCode).
+std::optional<RequestError> ApplyShare(RangeTexts& texts, std::string_view percent,
+                                       std::string_view option, std::string_view prefix = "");
+
+// Whether a range with a share has a whole start level, which a share
+// needs; once the range's texts and share are all set.
+std::optional<RequestError> CheckShareStart(const RangeTexts& texts, std::string_view option,
+                                            std::string_view prefix = "");
 
 // Sets the option's fields in request, or says why the value does not fit,
 // naming the option as prefix followed by its name ("--fist"). option must
