@@ -114,7 +114,8 @@ Digits ExactDigits(double value, int count) {
     }
     Digits result;
     while (!integerPart.IsZero()) {
-        result.digits.insert(result.digits.begin(), static_cast<char>('0' + integerPart.Divide(10)));
+        result.digits.insert(result.digits.begin(),
+                             static_cast<char>('0' + integerPart.Divide(10)));
     }
     result.exponent = static_cast<int>(result.digits.size());
     while (static_cast<int>(result.digits.size()) < count && !fractionPart.IsZero()) {
@@ -170,7 +171,8 @@ std::string Written(bool negative, Digits number) {
     const int length = static_cast<int>(number.digits.size());
     if (number.exponent > 0 && number.exponent <= 21) {
         if (length <= number.exponent) {
-            text += number.digits + std::string(static_cast<std::size_t>(number.exponent - length), '0');
+            text += number.digits +
+                    std::string(static_cast<std::size_t>(number.exponent - length), '0');
         } else {
             text += number.digits.substr(0, static_cast<std::size_t>(number.exponent)) + '.' +
                     number.digits.substr(static_cast<std::size_t>(number.exponent));

@@ -17,9 +17,9 @@ inline constexpr std::size_t kMostPlannedLevels = 10000;
 
 // Which time a range's plan gives for its running total.
 enum class PlanTime {
-    Seconds,        // to regenerate the mana, or to train the tries
-    MinMaxSeconds,  // the shortest and the longest training
-    None,           // experience takes no time of its own
+    Seconds,       // to regenerate the mana, or to train the tries
+    MinMaxSeconds, // the shortest and the longest training
+    None,          // experience takes no time of its own
 };
 
 // How a range's plan is shown: its title, what its amount counts, and its

@@ -14,7 +14,8 @@ bool IsDigit(char c) {
 // Rounds a quotient toward plus infinity, whatever the signs.
 std::int64_t CeilingOf(std::int64_t numerator, std::int64_t denominator) {
     const std::int64_t quotient = numerator / denominator;
-    const bool inexactAndPositive = numerator % denominator != 0 && (numerator < 0) == (denominator < 0);
+    const bool inexactAndPositive =
+        numerator % denominator != 0 && (numerator < 0) == (denominator < 0);
     return quotient + (inexactAndPositive ? 1 : 0);
 }
 

@@ -2,11 +2,13 @@
 
 #include "calculator/calculation.h"
 #include "calculator/json/jsonstring.h"
+#include "calculator/json/planjson.h"
 #include "calculator/json/requestjson.h"
 #include "calculator/json/requestoptions.h"
 #include "calculator/version.h"
 #include "commandoptions.h"
 #include "filestreambuffer.h"
+#include "plantable.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +31,7 @@ constexpr std::string_view kPrefix = "tallyvane-cli: ";
 struct UsageError {
     std::string what;
     std::string field{};
+    std::string_view code = RequestError::kUsageCode;
 };
 
 constexpr std::size_t kLineWidth = 79;
@@ -80,6 +83,7 @@ std::string Help() {
         }
         switch (option.action) {
         case OptionAction::Request:
+        case OptionAction::Levels:
         case OptionAction::Json:
             AppendWord(text, '[' + spelling + ']', 9);
             break;
@@ -111,8 +115,13 @@ std::string Help() {
     text += '\n';
     AppendWrapped(text,
                   "What is left out keeps the window's initial value: Knight, promoted, magic "
-                  "0:0, skills 10:10, level 1:2. Each option may be given once. Durations are "
-                  "hours:minutes. Exit status: 0 on success, " +
+                  "0:0, skills 10:10, level 1:2. Each option may be given once. PERCENT is the "
+                  "share of the START level already done, from 0 to below 100 with at most 2 "
+                  "decimals (37.5), for a whole START: the first level then costs what is left "
+                  "of it, rounded up. A plan lists at most " +
+                      std::to_string(kMostPlannedLevels) +
+                      " levels a range, in 64 bits, so past where a figure ends in the general "
+                      "error. Durations are hours:minutes. Exit status: 0 on success, " +
                       std::to_string(kExitLimitWarning) + " for a limit warning, " +
                       std::to_string(kExitGeneralError) +
                       " for a value that cannot be worked out, " + std::to_string(kExitUsage) +
@@ -126,6 +135,7 @@ std::string Help() {
 struct Parsed {
     OptionAction action = OptionAction::Request;
     bool json = false;
+    bool levels = false;
     bool requestOptions = false;
     CalculationRequest request;
 };
@@ -203,8 +213,13 @@ Parsed Parse(std::span<const std::string_view> arguments) {
         switch (option->action) {
         case OptionAction::Request:
             if (auto error = ApplyOption(parsed.request, option->name, *value, "--")) {
-                throw UsageError{std::move(error->text), std::move(error->field)};
+                throw UsageError{std::move(error->text), std::move(error->field), error->code};
             }
+            parsed.requestOptions = true;
+            break;
+        case OptionAction::Levels:
+            // In a batch, each request asks for its own.
+            parsed.levels = true;
             parsed.requestOptions = true;
             break;
         case OptionAction::Json:
@@ -221,6 +236,12 @@ Parsed Parse(std::span<const std::string_view> arguments) {
     }
     if (parsed.action == OptionAction::Batch && parsed.requestOptions) {
         throw UsageError{"--batch takes every request from standard input"};
+    }
+    if (parsed.levels) {
+        if (const auto range = TooLongToPlan(parsed.request)) {
+            RequestError error = PlanTooLong(*range, "--");
+            throw UsageError{std::move(error.text), std::move(error.field), error.code};
+        }
     }
     return parsed;
 }
@@ -374,7 +395,8 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
         parsed = Parse(arguments);
     } catch (UsageError& error) {
         if (AsksForJson(arguments)) {
-            out << RequestErrorJson({std::move(error.what), std::move(error.field)}) << '\n';
+            out << RequestErrorJson({std::move(error.what), std::move(error.field), error.code})
+                << '\n';
             return Delivered(out) ? kExitUsage : WriteError(out, err);
         }
         err << kPrefix << error.what << '\n'
@@ -391,15 +413,21 @@ int RunCommandLine(std::span<const std::string_view> arguments, std::istream& in
     case OptionAction::Batch:
         return RunBatch(in, out, err);
     case OptionAction::Request:
+    case OptionAction::Levels:
     case OptionAction::Json:
         break;
     }
 
     const CalculationOutcome outcome = Calculate(parsed.request);
     if (parsed.json) {
-        out << OutcomeJson(outcome) << '\n';
+        out << (parsed.levels ? OutcomeJson(outcome, {}, PlanLevels(parsed.request))
+                              : OutcomeJson(outcome))
+            << '\n';
     } else {
         PrintLines(outcome, out);
+        if (parsed.levels) {
+            PrintPlan(PlanLevels(parsed.request), out);
+        }
     }
     if (!Delivered(out)) {
         return WriteError(out, err);

@@ -278,9 +278,11 @@ TEST(CommandLine, RefusesMalformedInvocationsWithoutCalculating) {
          "--vocation takes Knight, Paladin, Sorcerer or Druid, not \"\\u202eKnight\\u2066\""},
         {{"--fist", "\xff\xfe"}, "--fist takes START:END[:PERCENT], not \"\\ufffd\\ufffd\""},
         {{"--fist", std::string(131072, 'x')},
-         "--fist takes START:END[:PERCENT], not \"" + std::string(kEchoedCharacters, 'x') + "\"..."},
+         "--fist takes START:END[:PERCENT], not \"" + std::string(kEchoedCharacters, 'x') +
+             "\"..."},
         {{"--fist", std::string(300, 'x') + "\xc3\xa9"},
-         "--fist takes START:END[:PERCENT], not \"" + std::string(kEchoedCharacters, 'x') + "\"..."},
+         "--fist takes START:END[:PERCENT], not \"" + std::string(kEchoedCharacters, 'x') +
+             "\"..."},
         {{"--fist", std::string(199, 'x') + "\xc3\xa9"},
          "--fist takes START:END[:PERCENT], not \"" + std::string(199, 'x') + "\xc3\xa9\""},
     };

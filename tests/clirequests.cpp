@@ -49,8 +49,21 @@ public:
             }
         }
         KeepMostEndsWithinTheLimits(request);
+        for (const auto& range : kRanges) {
+            // A share of the start level now and then, at its edges too;
+            // on a start that is not whole it is refused.
+            if (Chance(1, 8)) {
+                static constexpr std::int32_t kEdges[] = {0, 1, 5000, 9999};
+                request.ranges[range.range].share =
+                    Chance(1, 2) ? kEdges[Below(4)] : static_cast<std::int32_t>(Below(10000));
+            }
+        }
         return request;
     }
+
+    // Whether this request also asks for its plan: seldom, as a plan's
+    // answer is long.
+    bool AsksForLevels() { return Chance(1, 40); }
 
 private:
     std::uint32_t Below(std::uint32_t bound) { return m_random() % bound; }
@@ -171,15 +184,21 @@ private:
 };
 
 // Lines that every build must refuse alike: broken JSON, unknown keys, a
-// range without its colon, a value of the wrong type, an unpaired
-// surrogate, text after the object.
+// range without its colon or with too many, a share that is none, a value
+// of the wrong type, an unpaired surrogate, text after the object, a plan
+// too long to list.
 constexpr std::string_view kRefused[] = {
     "",
     "{",
     R"({"vocation":"Knight")",
     R"({"speed":"1:2"})",
     R"({"magic":"12"})",
-    R"({"magic":"1:2:3"})",
+    R"({"magic":"1:2:3:4"})",
+    R"({"magic":"1:2:100"})",
+    R"({"magic":"1.5:2:1"})",
+    R"({"fist":{"start":"10","percent":"0.001"}})",
+    R"({"levels":"yes"})",
+    R"({"levels":true,"level":"-1e8:2"})",
     R"({"vocation":"Elf"})",
     R"({"promotion":"maybe"})",
     "[]",
@@ -201,10 +220,13 @@ int main(int argc, char** argv) {
         // Every other line leaves out what keeps its initial value.
         const auto request = requests.Next();
         const auto idText = std::to_string(id);
-        std::cout << (id % 2 == 0
-                          ? tallyvane::RequestJson(request, idText)
-                          : tallyvane::RequestJson(request, idText, tallyvane::InitialRequest()))
-                  << '\n';
+        std::string line =
+            id % 2 == 0 ? tallyvane::RequestJson(request, idText)
+                        : tallyvane::RequestJson(request, idText, tallyvane::InitialRequest());
+        if (requests.AsksForLevels()) {
+            line.insert(1, "\"levels\":true,"); // every line has its id after it
+        }
+        std::cout << line << '\n';
     }
     for (const auto line : tallyvane::kRefused) {
         std::cout << line << '\n';

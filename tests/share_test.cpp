@@ -18,9 +18,9 @@ namespace {
 
 TEST(ParseShare, ReadsThePercentAsItIsWritten) {
     const std::vector<std::pair<std::string, std::int32_t>> cases = {
-        {"0", 0},       {"0.01", 1},    {"37.5", 3750}, {"37.50", 3750}, {"50", 5000},
-        {"99.99", 9999}, {"5.", 500},   {".5", 50},     {" 12.25\t", 1225}, {"007", 700},
-        {"0.1", 10},    {"0.29", 29},   {"0.57", 57},   {"99", 9900},
+        {"0", 0},        {"0.01", 1},  {"37.5", 3750}, {"37.50", 3750},    {"50", 5000},
+        {"99.99", 9999}, {"5.", 500},  {".5", 50},     {" 12.25\t", 1225}, {"007", 700},
+        {"0.1", 10},     {"0.29", 29}, {"0.57", 57},   {"99", 9900},
     };
     for (const auto& [text, share] : cases) {
         EXPECT_EQ(ParseShare(text), share) << '"' << text << '"';
@@ -28,10 +28,27 @@ TEST(ParseShare, ReadsThePercentAsItIsWritten) {
 }
 
 TEST(ParseShare, RefusesAnythingElse) {
-    for (const char* text :
-         {"", " ", ".", "100", "100.00", "99.999", "0.001", "-1", "-0", "+5", "1e1", "5%", "nan",
-          "inf", "1,5", "1 5", "0x10", "12a", "\xd9\xa3", "000000000000000000000100",
-          "99999999999999999999999999"}) {
+    for (const char* text : {"",
+                             " ",
+                             ".",
+                             "100",
+                             "100.00",
+                             "99.999",
+                             "0.001",
+                             "-1",
+                             "-0",
+                             "+5",
+                             "1e1",
+                             "5%",
+                             "nan",
+                             "inf",
+                             "1,5",
+                             "1 5",
+                             "0x10",
+                             "12a",
+                             "\xd9\xa3",
+                             "000000000000000000000100",
+                             "99999999999999999999999999"}) {
         EXPECT_FALSE(ParseShare(text).has_value()) << '"' << text << '"';
     }
 }
@@ -54,11 +71,21 @@ TEST(LeftAfterShare, RoundsWhatIsLeftUpToAWholePoint) {
         std::int64_t left;
     };
     const std::vector<Case> cases = {
-        {61, 0, 61},       {61, 5000, 31},    {61, 1, 61},     {61, 9999, 1},
-        {400, 3750, 250},  {400, 9999, 1},    {0, 5000, 0},    {1, 9999, 1},
-        {100, 1, 100},     {10000, 1, 9999},  {10001, 1, 10000}, {20, 5000, 10},
+        {61, 0, 61},
+        {61, 5000, 31},
+        {61, 1, 61},
+        {61, 9999, 1},
+        {400, 3750, 250},
+        {400, 9999, 1},
+        {0, 5000, 0},
+        {1, 9999, 1},
+        {100, 1, 100},
+        {10000, 1, 9999},
+        {10001, 1, 10000},
+        {20, 5000, 10},
         // 0.29 is no binary fraction: 100 * 0.71 is exactly 71.
-        {100, 29, 100},    {10000, 29, 9971},
+        {100, 29, 100},
+        {10000, 29, 9971},
         {std::numeric_limits<std::int64_t>::max(), 0, std::numeric_limits<std::int64_t>::max()},
         {std::numeric_limits<std::int64_t>::max(), 5000, 4611686018427387904},
         {std::numeric_limits<std::int64_t>::max(), 9999, 922337203685478},
@@ -70,9 +97,9 @@ TEST(LeftAfterShare, RoundsWhatIsLeftUpToAWholePoint) {
 }
 
 TEST(RoundToInteger64, RoundsAsTheThirtyTwoBitOneDoes) {
-    for (double value : {0.5, 1.5, 2.5, -2.5, 3.5, 2147483647.4, 2147483648.0, -2147483649.0,
-                         4503599627370495.5, 4503599627370497.0, 9007199254740993.0, 0x1p62,
-                         -0x1p63 + 1024.0, 0x1p63 - 1024.0}) {
+    for (double value :
+         {0.5, 1.5, 2.5, -2.5, 3.5, 2147483647.4, 2147483648.0, -2147483649.0, 4503599627370495.5,
+          4503599627370497.0, 9007199254740993.0, 0x1p62, -0x1p63 + 1024.0, 0x1p63 - 1024.0}) {
         const std::int64_t rounded = RoundToInteger64(value);
         if (std::fabs(value) < 2147483647.0) {
             EXPECT_EQ(rounded, RoundToInteger(value)) << value;
@@ -154,7 +181,8 @@ TEST(LevelText, IsTheShortestTextThatReadsBack) {
         }
         const std::string text = LevelText(level);
         double back = 0.0;
-        const auto [end, error] = FromChars(text.data() + (text[0] == '-'), text.data() + text.size(), back);
+        const auto [end, error] =
+            FromChars(text.data() + (text[0] == '-'), text.data() + text.size(), back);
         ASSERT_EQ(error, std::errc{}) << text;
         ASSERT_EQ(end, text.data() + text.size()) << text;
         ASSERT_EQ(text[0] == '-' ? -back : back, level) << text;

@@ -50,9 +50,8 @@ std::optional<RequestError> ApplyShare(RangeTexts& texts, std::string_view perce
                                        std::string_view option, std::string_view prefix) {
     const auto share = ParseShare(percent);
     if (!share) {
-        return InvalidPercent(prefix, option,
-                              "a PERCENT done from 0 to below 100 with at most 2 decimals",
-                              percent);
+        return InvalidPercent(
+            prefix, option, "a PERCENT done from 0 to below 100 with at most 2 decimals", percent);
     }
     texts.share = *share;
     return std::nullopt;
@@ -130,8 +129,9 @@ RequestOptions(const CalculationRequest& request) {
     options.emplace_back(kPromotionNoChoice.option, request.promotionNo ? "no" : "yes");
     for (const auto& range : kRanges) {
         const RangeTexts& texts = request.ranges[range.range];
-        options.emplace_back(range.option, texts.start + ':' + texts.end +
-                                               (texts.share == 0 ? "" : ':' + ShareText(texts.share)));
+        options.emplace_back(range.option,
+                             texts.start + ':' + texts.end +
+                                 (texts.share == 0 ? "" : ':' + ShareText(texts.share)));
     }
     return options;
 }
