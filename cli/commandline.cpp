@@ -115,19 +115,23 @@ std::string Help() {
     text += '\n';
     AppendWrapped(text,
                   "What is left out keeps the window's initial value: Knight, promoted, magic "
-                  "0:0, skills 10:10, level 1:2. Each option may be given once. PERCENT is the "
-                  "share of the START level already done, from 0 to below 100 with at most 2 "
-                  "decimals (37.5), for a whole START: the first level then costs what is left "
-                  "of it, rounded up. A plan lists at most " +
-                      std::to_string(kMostPlannedLevels) +
-                      " levels a range, in 64 bits, so past where a figure ends in the general "
-                      "error. Durations are hours:minutes. Exit status: 0 on success, " +
+                  "0:0, skills 10:10, level 1:2. Each option may be given once. Durations are "
+                  "hours:minutes. Exit status: 0 on success, " +
                       std::to_string(kExitLimitWarning) + " for a limit warning, " +
                       std::to_string(kExitGeneralError) +
                       " for a value that cannot be worked out, " + std::to_string(kExitUsage) +
                       " for a usage error, " + std::to_string(kExitIoError) +
                       " when the answer cannot be written. Where there is SIGPIPE, a reader "
                       "that closes the pipe ends the program by it, as any filter.",
+                  0);
+    text += "\n\n";
+    AppendWrapped(text,
+                  "PERCENT is the share of the START level already done, from 0 to below 100 "
+                  "with at most 2 decimals (37.5), for a whole START: the first level then "
+                  "costs what is left of it, rounded up. A plan lists at most " +
+                      std::to_string(kMostPlannedLevels) +
+                      " levels a range, in 64 bits, so also past where a figure ends in the "
+                      "general error.",
                   0);
     return text + '\n';
 }

@@ -448,10 +448,12 @@ TEST(CliProgram, PagesNameEveryOptionItTakesAsItTakesIt) {
             EXPECT_TRUE(inManPage.contains(option)) << option;
         }
     }
-    // No option is taken by an abbreviation of its name.
+    // No option is taken by an abbreviation of its name (--level is one of
+    // its own, not an abbreviation of --levels).
     for (const auto& [option, takesValue] : inManPage) {
-        if (option.size() > 3 && option.starts_with("--")) {
-            EXPECT_EQ(TakesOption(option.substr(0, option.size() - 1)), Taken::No) << option;
+        const std::string shorter = option.substr(0, option.size() - 1);
+        if (option.size() > 3 && option.starts_with("--") && !inManPage.contains(shorter)) {
+            EXPECT_EQ(TakesOption(shorter), Taken::No) << option;
         }
     }
 }
