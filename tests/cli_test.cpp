@@ -550,24 +550,39 @@ TEST(Batch, AnswersALineOf65536BytesAndRefusesALongerOne) {
         {RequestOfSize(65536, 5), "5"},
         {RequestOfSize(65537, 5), "-"},
     };
-    for (const auto& [input, id] : cases) {
-        const std::string label = std::to_string(input.size()) + " bytes, ending " +
-                                  JsonString(input.substr(input.size() - 2));
-        // The line after it is answered as well, when there can be one.
-        const bool ended = input.ends_with('\n');
-        const auto run = RunCli({"--batch"}, input + (ended ? "{\"id\":0}\n" : ""));
-        EXPECT_EQ(run.status, 0) << label;
-        EXPECT_EQ(run.err, "") << label;
-        const auto answers = AnswerLines(run.out);
-        ASSERT_EQ(answers.size(), ended ? 2u : 1u) << label;
-        if (id == "-") {
-            EXPECT_EQ(run.out.substr(0, run.out.find('\n')), refusal + R"("line":1}})") << label;
-        } else {
-            EXPECT_EQ(answers[0]["id"].dump(), id) << label;
-            EXPECT_EQ(answers[0]["status"], "ok") << label;
-        }
-        if (ended) {
-            EXPECT_EQ(answers[1]["id"], 0) << label;
+    for (const auto& [line, id] : cases) {
+        // As the first line and, without a byte-order mark, after another;
+        // the line after it is answered as well, when there can be one.
+        for (const bool first : {true, false}) {
+            if (!first && line.starts_with(bom)) {
+                continue;
+            }
+            const bool ended = line.ends_with('\n');
+            const std::string input =
+                (first ? "" : "{\"id\":0}\n") + line + (ended ? "{\"id\":9}\n" : "");
+            const std::string label = std::to_string(line.size()) + " bytes, ending " +
+                                      JsonString(line.substr(line.size() - 2)) +
+                                      (first ? ", first" : ", second");
+            const auto run = RunCli({"--batch"}, input);
+            EXPECT_EQ(run.status, 0) << label;
+            EXPECT_EQ(run.err, "") << label;
+            auto answers = AnswerLines(run.out);
+            ASSERT_EQ(answers.size(), 1u + !first + ended) << label;
+            const std::size_t at = first ? 0 : 1;
+            if (id == "-") {
+                std::istringstream lines(run.out);
+                std::string answer;
+                for (std::size_t i = 0; i <= at; ++i) {
+                    std::getline(lines, answer);
+                }
+                EXPECT_EQ(answer, refusal + R"("line":)" + std::to_string(at + 1) + "}}") << label;
+            } else {
+                EXPECT_EQ(answers[at]["id"].dump(), id) << label;
+                EXPECT_EQ(answers[at]["status"], "ok") << label;
+            }
+            if (ended) {
+                EXPECT_EQ(answers.back()["id"], 9) << label;
+            }
         }
     }
 }

@@ -509,12 +509,13 @@ TEST(CliProgram, TakesTheLongestBatchLineItsManPageGives) {
         for (const std::size_t size : {limit, limit + 1}) {
             const std::string opening = "{\"id\":1";
             const std::string line = opening + std::string(size - opening.size() - 1, ' ') + "}";
-            const auto run = RunProgram({"--batch"}, line + lineEnd);
+            // After another line: the first may have a byte-order mark.
+            const auto run = RunProgram({"--batch"}, "{}\n" + line + lineEnd);
             EXPECT_EQ(run.status, 0);
-            EXPECT_EQ(run.out.starts_with(size == limit ? "{\"id\":1,\"status\":\"ok\","
-                                                        : "{\"status\":\"error\","),
-                      true)
-                << size << " bytes: " << run.out.substr(0, 200);
+            const std::string answer = run.out.substr(run.out.find('\n') + 1);
+            EXPECT_TRUE(answer.starts_with(size == limit ? "{\"id\":1,\"status\":\"ok\","
+                                                         : "{\"status\":\"error\","))
+                << size << " bytes: " << answer.substr(0, 200);
         }
     }
 }
