@@ -1,6 +1,7 @@
 #include "calculator/calculation.h"
 #include "calculator/leveltext.h"
 #include "calculator/plan.h"
+#include "calculator/power/rounded.h"
 #include "calculator/profiles.h"
 
 #include <algorithm>
@@ -313,6 +314,20 @@ TEST(Plan, RefusesMoreLevelsThanItLists) {
     EXPECT_TRUE(Rows(Only("Knight", false, Range::Level, "-1e8", "2")).empty());
 }
 
+// 64-bit values in and out of GMP, whose long has 32 bits on some builds.
+void SetWhole(mpz_t z, std::int64_t value) {
+    mpz_set_str(z, std::to_string(value).c_str(), 10);
+}
+
+std::int64_t WholeOf(const mpz_t z) {
+    char* digits = mpz_get_str(nullptr, 10, z);
+    const std::int64_t value = std::stoll(digits);
+    void (*release)(void*, std::size_t) = nullptr;
+    mp_get_memory_functions(nullptr, nullptr, &release);
+    release(digits, std::strlen(digits) + 1);
+    return value;
+}
+
 // An exact rational, for the reference figures below.
 class Rational {
 public:
@@ -373,21 +388,20 @@ public:
         if (side > 0 || (side == 0 && mpz_odd_p(floor))) {
             mpz_add_ui(floor, floor, 1);
         }
-        const auto whole = static_cast<std::int64_t>(mpz_get_si(floor));
+        const std::int64_t whole = WholeOf(floor);
         mpz_clears(floor, twice, remainder, nullptr);
         return whole;
     }
 
-    // The value times a whole number, rounded up.
+    // numerator / denominator, rounded up.
     static std::int64_t Ceiling(std::int64_t numerator, std::int64_t denominator) {
-        Rational quotient;
-        mpq_set_si(quotient.m_q, numerator, static_cast<unsigned long>(denominator));
-        mpq_canonicalize(quotient.m_q);
-        mpz_t ceiling;
-        mpz_init(ceiling);
-        mpz_cdiv_q(ceiling, mpq_numref(quotient.m_q), mpq_denref(quotient.m_q));
-        const auto whole = static_cast<std::int64_t>(mpz_get_si(ceiling));
-        mpz_clear(ceiling);
+        mpz_t n, d, ceiling;
+        mpz_inits(n, d, ceiling, nullptr);
+        SetWhole(n, numerator);
+        SetWhole(d, denominator);
+        mpz_cdiv_q(ceiling, n, d);
+        const std::int64_t whole = WholeOf(ceiling);
+        mpz_clears(n, d, ceiling, nullptr);
         return whole;
     }
 
@@ -491,7 +505,8 @@ TEST(Plan, AgreesWithExactArithmeticOverWholeRanges) {
 // Calculate gives them.
 void ExpectCalculateAgrees(const CalculationRequest& request, const PlanRow& row,
                            const std::string& label) {
-    if ((row.level + 1.0) - 1.0 != row.level) {
+    // Each sum rounded to a double, as the counter is, x87 or not.
+    if (Rounded(Rounded(row.level + 1.0) - 1.0) != row.level) {
         // k + 1 is no double here (a fraction's last bit falls off as the
         // counter passes a power of two), so no request ends there.
         return;

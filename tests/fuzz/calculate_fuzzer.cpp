@@ -1,10 +1,14 @@
 // Feeds Calculate arbitrary requests and checks what every outcome must be,
-// whatever was typed.
+// whatever was typed, and the plan of the same request.
 //
 // Input: the first byte picks the vocation (low two bits) and the promotion
-// (third bit); the rest, split at newlines, are the field texts in the
-// order below. Fields left out keep the calculator window's initial texts.
+// (third bit), and with its fourth bit every range has a share of the start
+// level done, the second byte's; the rest, split at newlines, are the field
+// texts in the order below. Fields left out keep the calculator window's
+// initial texts.
 #include "calculator/calculation.h"
+#include "calculator/conversions.h"
+#include "calculator/plan.h"
 #include "calculator/profiles.h"
 
 #include <array>
@@ -12,6 +16,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +111,11 @@ CalculationRequest RequestFrom(const std::uint8_t* data, std::size_t size) {
         fields.push_back(&texts.start);
         fields.push_back(&texts.end);
     }
+    if (size > 1 && (data[0] & 8) != 0) {
+        for (auto& texts : request.ranges) {
+            texts.share = data[1] * 39; // up to 99.45 %
+        }
+    }
     std::string_view rest(reinterpret_cast<const char*>(data), size);
     rest.remove_prefix(size > 0 ? 1 : 0);
     for (std::string* field : fields) {
@@ -116,6 +127,85 @@ CalculationRequest RequestFrom(const std::uint8_t* data, std::size_t size) {
         rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     }
     return request;
+}
+
+// The rows of one range: level by level from its start, each total the one
+// before plus the amount, and the time its range gives. Where Calculate
+// gave its figures without a message, the last row has them; experience
+// only where the end is the level after the last, as it may end partway
+// through one.
+void CheckRange(const CalculationRequest& request, std::span<const tallyvane::PlanRow> rows,
+                const CalculationOutcome& outcome) {
+    using tallyvane::Output;
+    using tallyvane::PlanTime;
+    using tallyvane::Range;
+    const auto range = rows.front().range;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const auto& row = rows[i];
+        Check(row.amount >= 0, "a level costs less than nothing");
+        if (i > 0) {
+            Check(row.level == rows[i - 1].level + 1.0, "a level is left out of the plan");
+            Check(row.total == rows[i - 1].total + row.amount, "a total is not the sum");
+        }
+        const auto time = tallyvane::kPlanColumns[range].time;
+        Check(row.seconds.has_value() == (time == PlanTime::Seconds) &&
+                  row.minSeconds.has_value() == (time == PlanTime::MinMaxSeconds) &&
+                  row.maxSeconds.has_value() == (time == PlanTime::MinMaxSeconds),
+              "a row has the wrong time");
+    }
+    if (outcome.message) {
+        return;
+    }
+    const auto& last = rows.back();
+    const auto& values = outcome.result.values;
+    const auto same = [](const std::optional<std::int32_t>& figure, std::int64_t value) {
+        return figure && *figure == value;
+    };
+    bool holds = true;
+    switch (range) {
+    case Range::Magic:
+        holds = same(values[Output::MagMana], last.total) &&
+                same(values[Output::MagDuration], *last.seconds);
+        break;
+    case Range::Fist:
+        holds = same(values[Output::FistDuration], *last.seconds);
+        break;
+    case Range::Sword:
+        holds = same(values[Output::SwordDuration], *last.seconds);
+        break;
+    case Range::Shielding:
+        holds = same(values[Output::ShieldingDuration], *last.seconds);
+        break;
+    case Range::Distance:
+        holds = same(values[Output::MinDuration], *last.minSeconds) &&
+                same(values[Output::MaxDuration], *last.maxSeconds);
+        break;
+    case Range::Level:
+        holds = last.level + 1.0 != tallyvane::ParseNumber(request.ranges[range].end) ||
+                same(values[Output::Experience], last.total);
+        break;
+    }
+    Check(holds, "the plan's last row is not the figure");
+}
+
+void CheckPlan(const CalculationRequest& request, const CalculationOutcome& outcome) {
+    const auto rows = tallyvane::PlanLevels(request);
+    const bool warned =
+        outcome.message && outcome.message->kind == tallyvane::MessageKind::LimitWarning;
+    Check(!warned || rows.empty(), "a plan despite a limit warning");
+    Check(rows.size() <= tallyvane::kRangeCount * tallyvane::kMostPlannedLevels,
+          "a plan longer than it may be");
+    const std::span<const tallyvane::PlanRow> all(rows);
+    for (std::size_t begin = 0; begin < rows.size();) {
+        std::size_t end = begin;
+        while (end < rows.size() && rows[end].range == rows[begin].range) {
+            ++end;
+        }
+        Check(begin == 0 || rows[begin - 1].range < rows[begin].range,
+              "the plan's ranges out of order");
+        CheckRange(request, all.subspan(begin, end - begin), outcome);
+        begin = end;
+    }
 }
 
 } // namespace
@@ -169,5 +259,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         Check(produced == texts.size(), "a run without a message left outputs out");
     }
+    CheckPlan(request, outcome);
     return 0;
 }
