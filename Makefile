@@ -123,6 +123,7 @@ bench: setup
 	@cmake --build --preset release
 	@build/release/bench/calculator_bench
 	@build/release/bench/batch_bench
+	@build/release/bench/plan_bench
 	@bash bench/startup.sh build/release
 	@$(MAKE) --no-print-directory web
 	@build/release/bench/webrequests > build/release/bench/webrequests.jsonl

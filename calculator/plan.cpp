@@ -2,6 +2,7 @@
 
 #include "calculationerror.h"
 #include "conversions.h"
+#include "countedloop.h"
 #include "growthtables.h"
 #include "limits.h"
 #include "power/doublerounding.h"
@@ -78,23 +79,47 @@ std::int64_t Experience(double level) {
 class LevelAmount {
 public:
     LevelAmount(Range range, const VocationProfile& profile)
-        : m_range(range), m_kind(KindOf(range)),
-          m_powers(GrowthTables(), range == Range::Magic   ? profile.magicBase
-                                   : range == Range::Level ? 1.0
-                                                           : profile.MultiplierFor(m_kind)) {}
+        : m_range(range), m_kind(KindOf(range)), m_base(BaseOf(range, profile)),
+          m_powers(GrowthTables(), m_base) {}
 
     std::int64_t Of(double level) {
         switch (m_range) {
         case Range::Magic:
-            return ManaFromPower64(m_powers.Next(level));
+            return IsQuiet(level, 400.0, 0.0, 9.0) ? 0 : ManaFromPower64(m_powers.Next(level));
         case Range::Level:
             return Experience(level + 1.0) - Experience(level);
         default:
-            return TriesFromPower64(m_kind, m_powers.Next(level - 10.0));
+            return IsQuiet(level, BaseTries(m_kind), 10.0, 0.5)
+                       ? 0
+                       : TriesFromPower64(m_kind, m_powers.Next(level - 10.0));
         }
     }
 
 private:
+    // Whether the level costs nothing, as Calculate's loop skips such
+    // levels: the amount rounds to 0 up to the level QuietThrough finds, so
+    // far below the start of a skill no power need be worked out.
+    bool IsQuiet(double level, double factor, double offset, double bound) {
+        if (level > offset - 1.0) {
+            return false; // a level this high always costs something
+        }
+        if (!m_quietThrough) {
+            m_quietThrough = QuietThrough(factor, m_base, offset, bound);
+        }
+        return level <= *m_quietThrough;
+    }
+
+    static double BaseOf(Range range, const VocationProfile& profile) {
+        switch (range) {
+        case Range::Magic:
+            return profile.magicBase;
+        case Range::Level:
+            return 1.0; // no powers
+        default:
+            return profile.MultiplierFor(KindOf(range));
+        }
+    }
+
     static SkillKind KindOf(Range range) {
         switch (range) {
         case Range::Sword:
@@ -110,7 +135,9 @@ private:
 
     Range m_range;
     SkillKind m_kind;
+    double m_base;
     PowerSequence m_powers;
+    std::optional<double> m_quietThrough;
 };
 
 // The time for a running total, as Calculate rounds it: the whole seconds
