@@ -19,6 +19,12 @@ set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 # GMP and MPFR are static: whoever links MPFR links GMP after it.
 set(PKG_CONFIG_ARGN --static)
 
+# Every program and library loads at a random address, anywhere in the
+# 64-bit space, with its data not executable: Debian 12's linker does so by
+# default, but says it here so that no other linker's defaults decide
+# (tests/pemitigations.sh reads it from the packages' headers).
+add_link_options(LINKER:--dynamicbase LINKER:--high-entropy-va LINKER:--nxcompat)
+
 # What Debian has for the build host only: GoogleTest as source, JSON for
 # Modern C++ as headers, and no Qt SVG module (cmake/windows explains each).
 set(GTest_DIR ${CMAKE_CURRENT_LIST_DIR}/windows CACHE PATH "" FORCE)

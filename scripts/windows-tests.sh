@@ -71,6 +71,7 @@ for file in tallyvane.exe tallyvane-cli.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dl
 done
 echo "$(basename "$zip"): $(wc -l <<<"$listing") files, $(stat -c %s "$zip") bytes;" \
     "$(basename "$(ls "$win"/packages/Tallyvane-*-setup-x64.exe)"): $(stat -c %s "$win"/packages/Tallyvane-*-setup-x64.exe) bytes"
+bash "$root/tests/pemitigations.sh" "$zip" --fixed-base "$win"/packages/Tallyvane-*-setup-x64.exe || fail "ASLR or DEP missing"
 subsystem() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^Subsystem\s*[0-9a-f]*\s*//p'; }
 [[ "$(subsystem "$win/tallyvane.exe")" == "(Windows GUI)" ]] || fail "tallyvane.exe is not a GUI program"
 [[ "$(subsystem "$win/tallyvane-cli.exe")" == "(Windows CUI)" ]] || fail "tallyvane-cli.exe is not a console program"
