@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calculator/calculation.h"
-#include "calculator/extremeresults.h"
 #include "calculator/profiles.h"
+#include "generators/extremeresults.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "bench/benchrequests.h"
 #include "bench/plaincalculation.h"
 #include "calculator/calculation.h"
-#include "calculator/extremeresults.h"
 #include "calculator/profiles.h"
+#include "generators/extremeresults.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,9 +1,9 @@
 // The desktop bench's heaviest and fractional requests, as batch lines for
 // the web edition's in-page benchmark: {"name":...,"request":{...}} a line.
-#include "calculator/extremeresults.h"
 #include "calculator/json/jsonstring.h"
 #include "calculator/json/requestjson.h"
 #include "calculator/profiles.h"
+#include "generators/extremeresults.h"
 
 #include <cstdio>
 #include <string>

@@ -5,7 +5,7 @@
 //
 //   layouttable HEADER FORM.ui [FORM.ui ...]
 #include "calculator/calculation.h"
-#include "calculator/extremeresults.h"
+#include "generators/extremeresults.h"
 
 #include <QFile>
 #include <QFileInfo>

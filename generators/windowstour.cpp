@@ -3,6 +3,7 @@
 // keeps them up for a screenshot of the whole screen: the test of the
 // Windows edition takes one under Wine, frames and captions drawn by Wine
 // with the fonts it has. Prints "shown" once everything is drawn.
+#include "calculator/request.h"
 #include "gui/aboutform.h"
 #include "gui/layoutfactor.h"
 #include "gui/mainform.h"
@@ -25,7 +26,8 @@ int main(int argc, char* argv[]) {
     auto* calculator = splash.Calculator();
     calculator->show();
     calculator->move(splash.frameGeometry().right() + 16, 16);
-    auto* box = calculator->findChild<QLineEdit*>("SkillEnd_0");
+    auto* box = calculator->findChild<QLineEdit*>(QString::fromStdString(
+        tallyvane::ControlObjectName(tallyvane::kRanges[tallyvane::Range::Fist].end.control)));
     box->setText("80");
     box->setFocus();
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);

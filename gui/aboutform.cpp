@@ -1,6 +1,7 @@
 #include "aboutform.h"
 
 #include "abouttext.h"
+#include "linklabelaccessible.h"
 #include "links.h"
 #include "ui_aboutform.h"
 #include "windowsetup.h"
@@ -8,6 +9,8 @@
 namespace tallyvane {
 
 Aboutform::Aboutform(QWidget* parent) : QWidget(parent), m_ui(std::make_unique<Ui::Aboutform>()) {
+    // Its links are told to screen readers as links, not as text.
+    LinkLabelAccessible::Register();
     SetUpWindow(this, *m_ui, {10740, 3030});
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
     ShowTexts();

@@ -1,7 +1,5 @@
 #include "linklabel.h"
 
-#include "linklabelaccessible.h"
-
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -13,7 +11,6 @@ LinkLabel::LinkLabel(QWidget* parent) : QLabel(parent) {
     setPalette(blue);
     setCursor(Qt::CrossCursor);
     setFocusPolicy(Qt::StrongFocus);
-    LinkLabelAccessible::Register();
 }
 
 void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {

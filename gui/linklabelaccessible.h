@@ -13,7 +13,8 @@ class LinkLabelAccessible : public QAccessibleWidget {
 public:
     explicit LinkLabelAccessible(LinkLabel* link);
 
-    // Gives every LinkLabel this interface; once is enough.
+    // Gives every LinkLabel this interface; once, before the first one is
+    // asked for its interface, is enough.
     static void Register();
 
     QString text(QAccessible::Text kind) const override;

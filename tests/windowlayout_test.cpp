@@ -1,5 +1,5 @@
-#include "calculator/extremeresults.h"
 #include "fields.h"
+#include "generators/extremeresults.h"
 #include "gui/aboutform.h"
 #include "gui/layoutfactor.h"
 #include "gui/layouttable.h"

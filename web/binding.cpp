@@ -1,4 +1,5 @@
 // The web edition's one entry point into the calculator.
+#include "calculator/calculation.h"
 #include "calculator/json/jsonstring.h"
 #include "calculator/json/requestjson.h"
 #include "calculator/json/requestlimit.h"
@@ -53,6 +54,19 @@ std::string RequestFieldsJson() {
         json += '}';
     }
     return json + "]}";
+}
+
+// The outputs in the window's order, as the keys of an answer and the
+// boxes that show them.
+std::string OutputsJson() {
+    std::string json = "[";
+    for (const auto& output : tallyvane::kOutputs) {
+        json += output.output == tallyvane::Output{} ? "{\"key\":" : ",{\"key\":";
+        tallyvane::AppendJsonString(json, output.key);
+        AppendBox(json, output.control, output.label);
+        json += '}';
+    }
+    return json + "]";
 }
 
 std::string answer;
@@ -122,5 +136,13 @@ const char* tallyvane_general_error() noexcept {
 const char* tallyvane_request_fields() {
     static const std::string fields = RequestFieldsJson();
     return fields.c_str();
+}
+
+// The outputs an answer may have, as JSON, for the page to write each into
+// its box: [{"key":"magMana","id":"MagMana","label":"Magic level mana"},
+// ...], in kOutputs' order, which is the window's.
+const char* tallyvane_outputs() {
+    static const std::string outputs = OutputsJson();
+    return outputs.c_str();
 }
 }

@@ -46,6 +46,10 @@ async function step(kind) {
   const wait = (ms) => new Promise((done) => setTimeout(done, ms));
   for (let i = 0; i < 200 && document.documentElement.dataset.ready !== 'true'; ++i) await wait(50);
   if (kind !== 'startup') {
+    // The boxes as the module's tables name them.
+    const calls = tallyvaneCalls(await createTallyvane());
+    const endOf = (option) => calls.fields.ranges.find((range) => range.option === option).end.id;
+    const outputBox = (key) => calls.outputs.find((output) => output.key === key).id;
     document.getElementById('Command1').click();
     // Laid out once after OK, then again from scratch: a frame that was
     // laid out wrongly the first time shows as a jump.
@@ -57,14 +61,14 @@ async function step(kind) {
     document.body.style.display = '';
     var jumps = frames.map((frame, i) => [frame.id || frame.className, frame.getBoundingClientRect().height - before[i]])
       .filter(([, change]) => Math.abs(change) > 0.5).map(([id, change]) => id + ' jumps ' + change.toFixed(1) + ' px');
-    const box = document.getElementById(kind === 'warning' ? 'MagEnd' : 'SkillEnd_0');
+    const box = document.getElementById(endOf(kind === 'warning' ? 'magic' : 'fist'));
     box.value = kind === 'warning' ? '13' : '80';
     document.getElementById('Calculate').click();
     if (kind === 'about') document.getElementById('About').click();
     if (kind === 'extremes') {
-      for (const [id, text] of [['MagMana', '2147483647 Mana'], ['MagDuration', '596523:14'], ['Experience', '-2146502600'],
-        ['SkillDuration_0', '596523:14'], ['MinDuration', '596523:14'], ['MaxDuration', '596523:14']]) {
-        document.getElementById(id).value = text;
+      for (const [key, text] of [['magMana', '2147483647 Mana'], ['magDuration', '596523:14'], ['experience', '-2146502600'],
+        ['skillDuration0', '596523:14'], ['minDuration', '596523:14'], ['maxDuration', '596523:14']]) {
+        document.getElementById(outputBox(key)).value = text;
       }
     }
     document.activeElement?.blur?.();

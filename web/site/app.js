@@ -8,18 +8,6 @@
 (() => {
   const byId = (id) => document.getElementById(id);
 
-  // The outputs in the order the window writes them, by their JSON keys.
-  const OUTPUTS = [
-    ['magMana', 'MagMana'],
-    ['magDuration', 'MagDuration'],
-    ['skillDuration0', 'SkillDuration_0'],
-    ['skillDuration1', 'SkillDuration_1'],
-    ['skillDuration2', 'SkillDuration_2'],
-    ['minDuration', 'MinDuration'],
-    ['maxDuration', 'MaxDuration'],
-    ['experience', 'Experience'],
-  ];
-
   let calls = null; // set once the module is ready
 
   function startModule() {
@@ -33,17 +21,9 @@
     });
   }
 
-  // A range is START:END, so a colon inside a field cannot be sent as it
-  // is. A text with a colon is never a number, and the calculation only
-  // asks of a field whether it is a number and which: any other text that
-  // is not one stands in for it with the same outcome.
-  function fieldText(id) {
-    const text = byId(id).value;
-    return text.includes(':') ? 'x' : text;
-  }
-
   function request() {
-    return calls.requestJson(byId('cboVocation').value, byId('optPromoNo').checked, fieldText);
+    return calls.requestJson(byId('cboVocation').value, byId('optPromoNo').checked,
+      (id) => byId(id).value);
   }
 
   // The request in the address: #vocation=Knight&promotion=yes&magic=0:0...
@@ -157,7 +137,7 @@
       return true;
     }
     const heard = [];
-    for (const [key, id] of OUTPUTS) {
+    for (const {key, id} of calls.outputs) {
       if (Object.hasOwn(outcome.outputs, key)) {
         const box = byId(id);
         box.value = outcome.outputs[key];

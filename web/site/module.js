@@ -6,6 +6,7 @@
 
 function tallyvaneCalls(module) {
   const fields = JSON.parse(module.UTF8ToString(module._tallyvane_request_fields()));
+  const outputs = JSON.parse(module.UTF8ToString(module._tallyvane_outputs()));
   const limit = module._tallyvane_request_limit();
   let buffer = 0;
   let capacity = 0;
@@ -13,6 +14,10 @@ function tallyvaneCalls(module) {
     // {vocation: {option, id, label}, promotionNo: {option, id, label},
     //  ranges: [{option, start: {field, id, label, maxLength}, end: {...}}, ...]}
     fields,
+
+    // [{key, id, label}, ...]: each output by its key in an answer, and its
+    // box's id and spoken name, in the order the window writes them.
+    outputs,
 
     // The general error's message {code, text, title, style}: what to show
     // for a request the module would not take.
@@ -25,8 +30,9 @@ function tallyvaneCalls(module) {
         [fields.vocation.option]: vocation,
         [fields.promotionNo.option]: promotionNo ? 'no' : 'yes',
       };
+      // Each text as it is, a colon and all.
       for (const {option, start, end} of fields.ranges) {
-        request[option] = `${text(start.id)}:${text(end.id)}`;
+        request[option] = {start: text(start.id), end: text(end.id)};
       }
       return JSON.stringify(request);
     },

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calculation.h"
+#include "calculator/calculation.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "extremeresults.h"
 
-#include "limits.h"
-#include "profiles.h"
+#include "calculator/limits.h"
+#include "calculator/profiles.h"
 
 #include <string>
 #include <variant>
