@@ -36,6 +36,8 @@ endforeach()
 foreach(file app.js module.js critical.css style.css)
     file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/${file} DESTINATION ${OUTPUT})
 endforeach()
+# What only the plan and the characters need, fetched when first used.
+file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/later DESTINATION ${OUTPUT})
 file(COPY ${MODULE_DIR}/tallyvane.js ${MODULE_DIR}/tallyvane.wasm DESTINATION ${OUTPUT})
 # The pictures with their paths in relative commands, which compress better.
 foreach(picture splash tallyvane magic-level fist-fighting sword-club-axe shielding
@@ -94,7 +96,8 @@ endforeach()
 # pictures, its icon among them. The home screen icons are for installing,
 # which needs the network anyway, and the licences and sources are fetched
 # when they are opened. The card's own rules are in the page already.
-file(GLOB kept RELATIVE ${OUTPUT} ${OUTPUT}/pictures/* ${OUTPUT}/*.js ${OUTPUT}/*.css ${OUTPUT}/*.wasm)
+file(GLOB kept RELATIVE ${OUTPUT} ${OUTPUT}/pictures/* ${OUTPUT}/*.js ${OUTPUT}/*.css ${OUTPUT}/*.wasm
+    ${OUTPUT}/later/*)
 list(REMOVE_ITEM kept critical.css)
 
 # Each of them is renamed after its content (app.3f2a9c1e.js), so that any
@@ -104,8 +107,9 @@ list(REMOVE_ITEM kept critical.css)
 # A file names others by their paths from the site's root, quoted or in a
 # url(); those it names are renamed first, and it is rewritten before it is
 # hashed itself: the pictures and the module's binary, then the styles,
-# then the scripts (the module's names its binary). The check below fails
-# the build on a name this order missed.
+# then the scripts (the module's names its binary), those fetched later
+# before the page's, which name them. The check below fails the build on a
+# name this order missed.
 set(renamed "")
 function(refer_to_renamed file)
     file(READ ${OUTPUT}/${file} text)
@@ -121,7 +125,7 @@ function(refer_to_renamed file)
     file(WRITE ${OUTPUT}/${file} "${text}")
 endfunction()
 set(order "")
-foreach(pattern "\\.(svg|wasm)$" "\\.css$" "\\.js$")
+foreach(pattern "\\.(svg|wasm)$" "\\.css$" "^later/.*\\.js$" "\\.js$")
     foreach(file IN LISTS kept)
         if(file MATCHES "${pattern}" AND NOT file IN_LIST order)
             list(APPEND order ${file})
@@ -134,7 +138,8 @@ foreach(file IN LISTS order)
         refer_to_renamed(${file})
     endif()
     # The page's own scripts without their comments and with short local
-    # names: every byte of them is on a first visit.
+    # names: every byte of them is on a first visit. Those fetched later
+    # are modules, which this compiler would rewrite, and stay as written.
     if(file MATCHES "^[^/]+\\.js$" AND NOT file MATCHES "^tallyvane\\.js$")
         execute_process(
             COMMAND ${CLOSURE} --compilation_level SIMPLE --language_in ECMASCRIPT_NEXT
@@ -185,10 +190,17 @@ file(SHA256 ${OUTPUT}/manifest.webmanifest hash)
 string(APPEND hashes "${hash} manifest.webmanifest\n${FILES}")
 string(SHA256 CACHE_NAME "${hashes}")
 string(SUBSTRING "${CACHE_NAME}" 0 16 CACHE_NAME)
+# The worker keeps the later files too, but only once the page it serves
+# has started: a first visit fetches no more than the calculator needs.
 set(listed "${FILES}")
 set(FILES "")
+set(LATER "")
 foreach(file IN LISTS listed)
-    string(APPEND FILES "  './${file}',\n")
+    if(file MATCHES "^later/")
+        string(APPEND LATER "  './${file}',\n")
+    else()
+        string(APPEND FILES "  './${file}',\n")
+    endif()
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/site/sw.js ${OUTPUT}/sw.js @ONLY)
 

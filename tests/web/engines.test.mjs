@@ -12,6 +12,7 @@ import {messageBox, serveSite, SITE, siteName, SOURCE_DIR} from './browser.mjs';
 import {serveCached} from './cachingserver.mjs';
 import {ENGINES, launchEngine} from './engines.mjs';
 import {calculatorForm, splashForm} from './forms.mjs';
+import {planCases} from './plancases.mjs';
 
 // Each engine's pictures, to look at; docs/ has the ones the README shows.
 const SHOTS = process.env.TALLYVANE_ENGINE_SCREENSHOTS ?? join(SOURCE_DIR, 'build/web-screenshots');
@@ -21,8 +22,14 @@ const SPLASH = splashForm();
 const TITLE = 'Tallyvane 1.0';
 const GENERAL_ERROR = {title: `${TITLE} - Error`,
   text: 'An error occured. This might be caused by invalid form values.', icon: true};
-// The web edition's own button, after the frames and before About.
+// The web edition's own buttons, after the frames and before About.
 const CALCULATE = 'Calculate';
+const CHARACTERS = 'Characters';
+// The web edition's own controls of each range, its share box and its plan
+// button, after the range's last output: [that output, the range's name].
+const OWN_ROWS = [['Mana to spend', 'Magic level'], ['Experience', 'Experience level'],
+  ['Fist fighting duration', 'Fist fighting'], ['Sword, club and axe fighting duration', 'Sword, club and axe fighting'],
+  ['Shielding duration', 'Shielding'], ['Distance fighting maximum duration', 'Distance fighting']];
 // The outputs in the order a calculation writes them, as the live region
 // reads them out.
 const ANNOUNCED = ['MagMana', 'MagDuration', 'SkillDuration_0', 'SkillDuration_1', 'SkillDuration_2', 'MinDuration',
@@ -289,7 +296,10 @@ const CASES = [
         output ? null : 'go']));
 
       const expected = [...FORM.tabOrder];
-      expected.splice(expected.indexOf(FORM.buttons.at(-1).text), 0, CALCULATE);
+      expected.splice(expected.indexOf(FORM.buttons.at(-1).text), 0, CALCULATE, CHARACTERS);
+      for (const [after, name] of OWN_ROWS) {
+        expected.splice(expected.indexOf(after) + 1, 0, `${name} done percent`, `Level by level: ${name}`);
+      }
       const order = [];
       for (let i = 0; i < expected.length; ++i) {
         order.push(await tab.evaluate(() => document.activeElement.getAttribute('aria-label') ??
@@ -660,6 +670,9 @@ const CASES = [
       await rm(folder, {recursive: true, force: true});
     }
   }],
+
+  ...planCases({calculator, ready, setText, outputs, messageBox, closeMessage, axeViolations,
+    okId: SPLASH.buttons[0].id}),
 
   ['web-screenshots', async (engine, site) => {
     await mkdir(SHOTS, {recursive: true});

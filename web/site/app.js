@@ -21,10 +21,17 @@
     });
   }
 
-  function request() {
+  function request(extra) {
     return calls.requestJson(byId('cboVocation').value, byId('optPromoNo').checked,
-      (id) => byId(id).value);
+      (id) => byId(id)?.value, extra);
   }
+
+  // What only the plan and the characters need comes when first asked for.
+  const later = (file) => import(`./${file}`);
+  const planScript = () => later('later/plan.js');
+  const charactersScript = () => later('later/characters.js');
+  // The range whose plan is open, which the address carries.
+  let planShown = '';
 
   // The request in the address: #vocation=Knight&promotion=yes&magic=0:0...
   // Each text is form-encoded on its own, so that the colon between start
@@ -39,7 +46,12 @@
       `${promotionNo.option}=${byId(promotionNo.id).checked ? 'no' : 'yes'}`,
     ];
     for (const {option, start, end} of ranges) {
-      parts.push(`${option}=${encode(byId(start.id).value)}:${encode(byId(end.id).value)}`);
+      const done = byId(doneId(start.id)).value;
+      parts.push(`${option}=${encode(byId(start.id).value)}:${encode(byId(end.id).value)}` +
+        (done ? `:${encode(done)}` : ''));
+    }
+    if (planShown) {
+      parts.push(`plan=${planShown}`);
     }
     return `#${parts.join('&')}`;
   }
@@ -51,9 +63,11 @@
   }
 
   // Fills the boxes from the address; returns whether it held a request.
+  let planAsked = '';
   function fillFromAddress() {
     const {vocation, promotionNo, ranges} = calls.fields;
     let found = false;
+    planAsked = '';
     for (const pair of location.hash.slice(1).split('&')) {
       const [rawKey, raw = ''] = pair.split(/=(.*)/s);
       const key = decode(rawKey);
@@ -69,24 +83,24 @@
         if (promotion === 'yes' || promotion === 'no') {
           byId(promotion === 'yes' ? 'optPromoYes' : promotionNo.id).checked = true;
         }
+      } else if (key === 'plan') {
+        planAsked = decode(raw);
       } else {
         const range = ranges.find(({option}) => option === key);
         if (!range) {
           continue;
         }
         found = true;
-        // A bare colon parts the two texts; an address written with the
-        // colon encoded is parted at its first one.
-        const colon = raw.indexOf(':');
-        let texts = colon >= 0 ? [decode(raw.slice(0, colon)), decode(raw.slice(colon + 1))] : null;
-        if (!texts) {
-          const whole = decode(raw);
-          const at = whole.indexOf(':');
-          texts = at >= 0 ? [whole.slice(0, at), whole.slice(at + 1)] : null;
+        // Bare colons part start, end and the share done; an address
+        // written with its colons encoded is parted at its first two.
+        let texts = raw.includes(':') ? raw.split(':').map(decode) : decode(raw).split(':');
+        if (texts.length > 3) {
+          texts = [texts[0], texts[1], texts.slice(2).join(':')];
         }
-        if (texts) {
+        if (texts.length > 1) {
           fill(range.start.id, texts[0]);
           fill(range.end.id, texts[1]);
+          fill(doneId(range.start.id), texts[2] ?? '');
         }
       }
     }
@@ -116,6 +130,56 @@
 
   const announcement = byId('Announcement');
 
+  function keepAddress() {
+    history.replaceState(history.state, '', addressFragment());
+  }
+
+  // What the plan and the characters are handed: the boxes, the module and
+  // the message box.
+  const page = {
+    calls: () => calls,
+    byId,
+    fill,
+    request,
+    showMessage,
+    calculate: () => calculateNow(),
+    // The range whose plan shows, or '' once it is closed.
+    planShown(option) {
+      planShown = option;
+      keepAddress();
+    },
+  };
+
+  // A script that does not arrive, offline before it was ever kept, is
+  // said rather than ignored.
+  function run(script, action) {
+    script().then((loaded) => action(loaded), () => showMessage({title: document.title, style: 'Warning',
+      text: 'This part of the page could not be loaded. Reloading it while online may help.'}));
+  }
+
+  // A plan is of the boxes as they are. told: its refusal, if any, has been
+  // shown already.
+  function openPlan(option, told = false) {
+    if (calls) {
+      run(planScript, (plan) => plan.openPlan(page, option, told));
+    }
+  }
+
+  // Each row's plan button is its start box's namesake: SkillPlan_0.
+  byId('CalculatorForm').addEventListener('click', (event) => {
+    const button = event.target.closest('.plan');
+    const range = button && calls?.fields.ranges.find(({start}) => start.id.replace('Start', 'Plan') === button.id);
+    if (range) {
+      openPlan(range.option);
+    }
+  });
+  byId('Characters').addEventListener('click', () => run(charactersScript, (characters) => characters.open(page)));
+
+  // The last request is kept on the device once anything is calculated.
+  function remember() {
+    charactersScript().then((characters) => characters.remember(page), () => {});
+  }
+
   // Returns whether a message box opened.
   function calculateNow() {
     if (!calls) {
@@ -128,7 +192,8 @@
     } catch {
       outcome = null;
     }
-    history.replaceState(history.state, '', addressFragment());
+    keepAddress();
+    remember();
     // A request the module would not take is told as the window tells a
     // calculation that failed.
     if (!outcome || outcome.message?.code === 'usage' || typeof outcome.outputs !== 'object') {
@@ -157,7 +222,8 @@
   // then still reaches the control. In a box it would also submit the
   // form: that is held back, so that one press calculates once.
   form.addEventListener('keydown', (event) => {
-    if (event.key !== 'Enter' || event.isComposing || messageBox.open || event.target === byId('Calculate')) {
+    // A plan button calculates when pressed.
+    if (event.key !== 'Enter' || event.isComposing || messageBox.open || event.target.matches('#Calculate, .plan')) {
       return;
     }
     if (event.target instanceof HTMLInputElement) {
@@ -185,7 +251,14 @@
   function calculateFromAddress() {
     if (calculateOnShow && calls && !byId('Mainform').hidden) {
       calculateOnShow = false;
-      calculateNow();
+      const told = calculateNow();
+      // The plan of levels past what the calculation's 32 bits hold opens
+      // after its general error.
+      if (planAsked && told) {
+        messageBox.addEventListener('close', () => openPlan(planAsked, true), {once: true});
+      } else if (planAsked) {
+        openPlan(planAsked);
+      }
     }
   }
 
@@ -263,10 +336,22 @@
     waiting.postMessage({type: 'SKIP_WAITING'});
   });
 
-  function moduleReady() {
-    calculateOnShow = fillFromAddress();
+  // A request in the address wins over the one kept on the device.
+  async function moduleReady() {
+    calculateOnShow = fillFromAddress() ||
+      (stored() && await charactersScript().then((characters) => characters.restore(page), () => false));
     calculateFromAddress();
     registerWorker();
+  }
+
+  // Whether the device keeps anything of the page's, without loading the
+  // code that reads it; storage a browser refuses is none.
+  function stored() {
+    try {
+      return localStorage.length > 0;
+    } catch {
+      return false;
+    }
   }
 
   startModule();

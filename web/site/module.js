@@ -4,6 +4,12 @@
 // request longer than the module reads is refused before it is copied in.
 'use strict';
 
+// The id of the page's own box for the share of a range's start level
+// already done, beside its start box: SkillStart_0 has SkillDone_0.
+function doneId(startId) {
+  return startId.replace('Start', 'Done');
+}
+
 function tallyvaneCalls(module) {
   const fields = JSON.parse(module.UTF8ToString(module._tallyvane_request_fields()));
   const outputs = JSON.parse(module.UTF8ToString(module._tallyvane_outputs()));
@@ -24,8 +30,11 @@ function tallyvaneCalls(module) {
     generalError: JSON.parse(module.UTF8ToString(module._tallyvane_general_error())).message,
 
     // The request of the boxes: the vocation's name, whether promotion "No"
-    // is selected, and text(id) for the text of the box with that id.
-    requestJson(vocation, promotionNo, text) {
+    // is selected, and text(id) for the text of the box with that id. The
+    // page's own share box of a range (doneId) adds the share of its start
+    // level already done, when it holds any text. extra: members to add,
+    // such as {levels: true} for the plan.
+    requestJson(vocation, promotionNo, text, extra = {}) {
       const request = {
         [fields.vocation.option]: vocation,
         [fields.promotionNo.option]: promotionNo ? 'no' : 'yes',
@@ -33,8 +42,12 @@ function tallyvaneCalls(module) {
       // Each text as it is, a colon and all.
       for (const {option, start, end} of fields.ranges) {
         request[option] = {start: text(start.id), end: text(end.id)};
+        const percent = text(doneId(start.id));
+        if (percent) {
+          request[option].percent = percent;
+        }
       }
-      return JSON.stringify(request);
+      return JSON.stringify({...request, ...extra});
     },
 
     // The answer, as JSON text; null when the request could not be handed
@@ -65,4 +78,5 @@ function tallyvaneCalls(module) {
 
 if (typeof exports === 'object') {
   exports.tallyvaneCalls = tallyvaneCalls;
+  exports.doneId = doneId;
 }

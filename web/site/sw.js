@@ -9,6 +9,12 @@ const CACHE = 'tallyvane-@CACHE_NAME@';
 // one, which spares a first visit from fetching them twice.
 const NAMED = [
 @FILES@];
+// What only the plan and the characters need, also named after their
+// content: kept once a page of this build has started under the worker, or
+// when first fetched, so that a first visit waits for none of it and the
+// next one leaves it offline.
+const LATER = [
+@LATER@];
 // The page and the manifest keep their addresses. Checked with the
 // server, never taken from the HTTP cache unseen: a copy kept from an
 // older build must not enter this one's. Unchanged, each costs a 304.
@@ -40,6 +46,27 @@ self.addEventListener('activate', (event) => {
       .then(() => self.clients.claim()));
 });
 
+// A later file enters the cache only whole: its content must have the hash
+// its name carries.
+async function keepLater(cache, file, response) {
+  const hash = file.match(/\.([0-9a-f]{8})\.[^./]+$/)?.[1];
+  const body = await response.clone().arrayBuffer();
+  const digest = [...new Uint8Array(await crypto.subtle.digest('SHA-256', body))]
+    .map((byte) => byte.toString(16).padStart(2, '0')).join('');
+  if (response.ok && hash && digest.startsWith(hash)) {
+    await cache.put(file, response);
+  }
+}
+
+async function keepAllLater() {
+  const cache = await caches.open(CACHE);
+  for (const file of LATER) {
+    if (!(await cache.match(file))) {
+      await fetch(file).then((response) => keepLater(cache, file, response)).catch(() => {});
+    }
+  }
+}
+
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   const url = new URL(request.url);
@@ -48,8 +75,17 @@ self.addEventListener('fetch', (event) => {
   }
   const scope = new URL('./', self.location.href).pathname;
   const key = url.pathname === `${scope}index.html` ? './' : request;
+  const later = LATER.find((file) => new URL(file, self.location.href).pathname === url.pathname);
+  if (request.mode === 'navigate') {
+    event.waitUntil(keepAllLater());
+  }
   event.respondWith(
     caches.open(CACHE)
-      .then((cache) => cache.match(key, {ignoreSearch: true}))
-      .then((cached) => cached || fetch(request)));
+      .then((cache) => cache.match(key, {ignoreSearch: true}).then((cached) => cached ||
+        fetch(request).then((response) => {
+          if (later) {
+            event.waitUntil(keepLater(cache, later, response.clone()));
+          }
+          return response;
+        }))));
 });
