@@ -81,15 +81,15 @@ try {
   // quarter of this machine's speed, 150 ms latency, 1.6 Mbps. A first
   // visit, and one from the offline cache, each against a bare page with
   // the same picture and one button, alternating, each in a fresh context.
+  const slow = async (page, offline = false) => {
+    const client = await page.createCDPSession();
+    await client.send('Emulation.setCPUThrottlingRate', {rate: 4});
+    await client.send('Network.enable');
+    await client.send('Network.emulateNetworkConditions', {offline, latency: 150,
+      downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8});
+    return client;
+  };
   {
-    const slow = async (page, offline = false) => {
-      const client = await page.createCDPSession();
-      await client.send('Emulation.setCPUThrottlingRate', {rate: 4});
-      await client.send('Network.enable');
-      await client.send('Network.emulateNetworkConditions', {offline, latency: 150,
-        downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8});
-      return client;
-    };
     const untilReady = async (page, address) => {
       await page.goto(address, {waitUntil: 'load'});
       await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', {polling: 'mutation'});
@@ -153,6 +153,76 @@ try {
       `bare page loaded ${median(figures.bareFirst).toFixed(0)} ms`);
     console.log(`  from the offline cache:  ${median(figures.cached).toFixed(0).padStart(6)} ms; ` +
       `bare page again ${median(figures.bareCached).toFixed(0)} ms`);
+  }
+
+  // The plan of character levels 1 to 2000, 1,999 rows, on the same slow
+  // phone: from the press of its button until its first frame is drawn,
+  // the first time with its script and styles fetched over the link, then
+  // again; and the longest the page was busy at a stretch meanwhile.
+  {
+    const opening = () => new Promise((done) => {
+      const longest = [];
+      const observer = new PerformanceObserver((list) => longest.push(...list.getEntries().map((e) => e.duration)));
+      observer.observe({type: 'longtask'});
+      const start = performance.now();
+      document.getElementById('ExpPlan').click();
+      const drawn = () => {
+        if (!document.getElementById('Planform')?.open) {
+          requestAnimationFrame(drawn);
+          return;
+        }
+        // The frame with the plan, once painted; then every row.
+        requestAnimationFrame(() => setTimeout(() => {
+          const time = performance.now() - start;
+          const table = document.getElementById('PlanTable');
+          const filled = () => {
+            if (table.getAttribute('aria-busy') === 'true') {
+              setTimeout(filled, 10);
+              return;
+            }
+            const all = performance.now() - start;
+            // Long tasks are told a moment after they end.
+            setTimeout(() => {
+              observer.disconnect();
+              done({time, all, longest: Math.max(0, ...longest), rows: table.tBodies[0].rows.length});
+            }, 100);
+          };
+          filled();
+        }));
+      };
+      requestAnimationFrame(drawn);
+    });
+    const rounds = 5;
+    const first = [];
+    const again = [];
+    let rows = 0;
+    for (let round = 0; round < rounds; ++round) {
+      const {page, context} = await openPage(chromium.browser, null);
+      await slow(page);
+      await page.goto(site.address, {waitUntil: 'load'});
+      await page.waitForFunction(() => document.documentElement.dataset.ready === 'true', {polling: 'mutation'});
+      await page.click('#Command1');
+      await page.evaluate(() => {
+        document.getElementById('ExpEnd').value = '2000';
+      });
+      first.push(await page.evaluate(opening));
+      rows = first.at(-1).rows;
+      await page.keyboard.press('Escape');
+      await page.waitForFunction(() => !document.getElementById('Planform').open);
+      again.push(await page.evaluate(opening));
+      await context.close();
+    }
+    const time = (list, key = 'time') => median(list.map((entry) => entry[key])).toFixed(0).padStart(6);
+    const busy = (list) => median(list.map((entry) => entry.longest)).toFixed(0);
+    console.log('');
+    console.log(`Plan of character levels 1 to 2000, ${rows} rows (4x CPU throttling, 150 ms, 1.6 Mbps; medians of ` +
+      `${rounds}), until drawn:`);
+    console.log(`  first opening, its script fetched: ${time(first)} ms, every row ${time(first, 'all')} ms; ` +
+      `longest busy stretch ${busy(first)} ms`);
+    console.log(`  opened again:                      ${time(again)} ms, every row ${time(again, 'all')} ms; ` +
+      `longest busy stretch ${busy(again)} ms`);
+    console.log('  (target: no stall to see, no busy stretch over 100 ms once its script is there)');
+    failed ||= median(again.map((entry) => entry.longest)) > 100;
   }
 
   // First paint of the start-up card against a bare page with the same
