@@ -142,9 +142,13 @@ session-check: build
 	@bash scripts/sessioncheck.sh $(BUILD_DIR) build/session
 
 # The web edition's pictures in docs/: desktop and phone widths, light and
-# dark, taken by the browser tests' screenshot cases.
+# dark, taken by the browser tests' screenshot cases; those at 200 % text
+# from Firefox, whose text size is a preference of its own.
 web-screenshots: web
 	@TALLYVANE_SCREENSHOTS=docs node --test --test-name-pattern='^web-' tests/web/browser.test.mjs >/dev/null
+	@TALLYVANE_ENGINE=firefox node --test --test-name-pattern='^web-screenshots' tests/web/engines.test.mjs >/dev/null
+	@cp build/web-screenshots/web-firefox-phone-text200.png docs/web-text200.png
+	@cp build/web-screenshots/web-firefox-plan-levels-text200.png docs/web-plan-levels-text200.png
 	@ls docs/web-*.png
 
 # The .debs of a release build, the windows and tallyvane-cli, checked by

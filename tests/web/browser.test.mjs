@@ -547,6 +547,10 @@ describe('screenshots', () => {
     ['web-phone', {width: 360, height: 740, deviceScaleFactor: 2}, false, 'calculator'],
     ['web-calculator-dark', {width: 1280, height: 800}, true, 'calculator'],
     ['web-phone-dark', {width: 360, height: 740, deviceScaleFactor: 2}, true, 'calculator'],
+    ['web-plan-magic', {width: 1280, height: 800}, false, 'plan-magic'],
+    ['web-plan-magic-phone-dark', {width: 360, height: 740, deviceScaleFactor: 2}, true, 'plan-magic'],
+    ['web-plan-levels', {width: 1280, height: 800}, false, 'plan-levels'],
+    ['web-characters', {width: 360, height: 740, deviceScaleFactor: 2}, false, 'characters'],
   ];
   for (const [name, viewport, dark, step] of shots) {
     test(name, TIMEOUT, async () => {
@@ -556,6 +560,29 @@ describe('screenshots', () => {
       try {
         if (step === 'startup') {
           await ready(page);
+        } else if (step.startsWith('plan-')) {
+          // A Sorcerer's magic level 0 to 70 with a third of level 0 done;
+          // a Knight's levels 1 to 2000, past the calculation's 32 bits.
+          const magic = step === 'plan-magic';
+          await chooseVocation(page, magic ? 'Sorcerer' : 'Knight');
+          await setText(page, magic ? 'Magic level end' : 'Experience end level', magic ? '70' : '2000');
+          await setText(page, magic ? 'Magic level done percent' : 'Experience level done percent', magic ? '33' : '');
+          await (await control(page, `Level by level: ${magic ? 'Magic level' : 'Experience level'}`, 'button')).click();
+          await page.waitForSelector('#PlanTable[aria-busy="false"]');
+          await page.waitForSelector('#PlanChart svg');
+        } else if (step === 'characters') {
+          await setText(page, 'Fist fighting end', '80');
+          await setText(page, 'Fist fighting done percent', '37.5');
+          await page.keyboard.press('Enter');
+          await (await control(page, 'Characters', 'button')).click();
+          for (const name of ['Ayla, fist to 80', 'Bryn the Druid']) {
+            await page.waitForSelector('#CharacterName');
+            await page.type('#CharacterName', name);
+            await page.keyboard.press('Enter');
+            await page.evaluate(() => {
+              document.getElementById('CharacterName').value = '';
+            });
+          }
         } else {
           await setText(page, 'Fist fighting end', '80');
           await page.keyboard.press('Enter');
@@ -569,7 +596,8 @@ describe('screenshots', () => {
           await page.waitForSelector('#MessageBox[open]');
         }
         await page.evaluate(() => document.activeElement?.blur?.());
-        await page.screenshot({path: join(SHOTS, `${name}.png`), fullPage: true});
+        // A dialog as the screen shows it; the page whole.
+        await page.screenshot({path: join(SHOTS, `${name}.png`), fullPage: !/^(plan|characters)/.test(step)});
       } finally {
         await context.close();
       }

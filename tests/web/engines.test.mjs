@@ -692,6 +692,30 @@ const CASES = [
         await tab.close();
       }
     }
+    // The plans as the screen shows them: a Sorcerer's magic level 0 to 70
+    // with a third of level 0 done, and a Knight's levels 1 to 2000.
+    const plans = [
+      ['plan-magic-phone-dark', {viewport: PHONE, dark: true}, 'Sorcerer', 'MagEnd', '70', 'MagDone', '33', 'MagPlan'],
+      ['plan-levels', {viewport: DESKTOP}, 'Knight', 'ExpEnd', '2000', 'ExpDone', '', 'ExpPlan'],
+      ['plan-levels-text200', {viewport: {width: 360, height: 740}, textScale: 2}, 'Knight', 'ExpEnd', '2000',
+        'ExpDone', '', 'ExpPlan'],
+    ];
+    for (const [name, options, vocation, end, endText, done, doneText, button] of plans) {
+      const tab = await calculator(engine, site.address, options);
+      try {
+        await tab.evaluate((texts) => {
+          for (const [id, text] of texts) {
+            document.getElementById(id).value = text;
+          }
+        }, [['cboVocation', vocation], [end, endText], [done, doneText]]);
+        await tab.click(`#${button}`);
+        await tab.waitFor(() => document.getElementById('PlanTable')?.getAttribute('aria-busy') === 'false' &&
+          document.querySelector('#PlanChart svg'));
+        await tab.screenshot(join(SHOTS, `web-${engine.name}-${name}.png`));
+      } finally {
+        await tab.close();
+      }
+    }
   }],
 ];
 

@@ -227,6 +227,25 @@ export function planCases({calculator, ready, setText, outputs, messageBox, clos
       } finally {
         await linked.close();
       }
+
+      // On a small phone with the text at 200 %, everything stays inside
+      // the dialog, which stays inside the screen.
+      const small = await calculator(engine, site.address, {viewport: {width: 320, height: 640}, textScale: 2});
+      try {
+        await setText(small, 'Experience end level', '2000');
+        await small.click('#ExpPlan');
+        await plan(small);
+        assert.deepEqual(await small.evaluate(() => {
+          const dialog = document.getElementById('Planform');
+          const inside = dialog.getBoundingClientRect();
+          const right = inside.left + dialog.clientLeft + dialog.clientWidth;
+          return [dialog.scrollWidth <= dialog.clientWidth, inside.left >= 0, inside.right <= innerWidth,
+            ...[...dialog.querySelectorAll('h2, button, svg, table')].filter((element) =>
+              element.getBoundingClientRect().right > right + 0.5).map((element) => element.id || element.tagName)];
+        }), [true, true, true]);
+      } finally {
+        await small.close();
+      }
     }],
 
     ['characters: saved, picked, renamed, deleted, exported and imported; the last one opens again',

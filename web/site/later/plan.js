@@ -172,10 +172,11 @@ function drawChart(shown) {
   const ticks = (top, step) => Array.from({length: Math.round(top / step) + 1}, (_, i) => i * step);
   const amountTicks = ticks(amountTop, amountStep);
   const totalTicks = ticks(totalTop, totalStep);
-  // Room for the widest label on each side, at about 0.6 em a character.
-  const labelWidth = (values) => Math.max(...values.map((value) => compact.format(value).length)) * 0.6 * em;
-  const left = labelWidth(amountTicks) + 0.6 * em;
-  const right = labelWidth(totalTicks) + 0.6 * em;
+  // Room for the widest label on each side, at about 0.6 of the labels'
+  // size a character (they are three quarters of the page's).
+  const labelWidth = (values) => Math.max(...values.map((value) => compact.format(value).length)) * 0.45 * em;
+  const left = labelWidth(amountTicks) + 0.5 * em;
+  const right = labelWidth(totalTicks) + 0.5 * em;
   const top = 0.8 * em;
   const bottom = 2 * em;
   const plotWidth = Math.max(width - left - right, 1);
@@ -319,8 +320,12 @@ export async function openPlan(page, option, told = false) {
   for (const part of [view.figure.parentElement, view.table, view.dialog.querySelector('.actions')]) {
     part.hidden = empty;
   }
-  view.legend.replaceChildren(element('span', {class: 'key bars'}), `${amount} per level`,
-    element('span', {class: 'key total'}), `Total ${amount.toLowerCase()}`);
+  const key = (kind, text) => {
+    const item = element('span', {class: 'item'}, text);
+    item.prepend(element('span', {class: `key ${kind}`}));
+    return item;
+  };
+  view.legend.replaceChildren(key('bars', `${amount} per level`), key('total', `Total ${amount.toLowerCase()}`));
   view.table.caption.textContent = `${span}: ${rows.length === 1 ? '1 level' : `${rows.length} levels`}, ` +
     'each row from its level to the next';
   fillTable(view, option);
