@@ -207,6 +207,12 @@ constexpr std::string_view kRefused[] = {
     R"({"magic":"0:5"} x)",
 };
 
+// The longest answer a request can have: every range's plan as long as a
+// plan may be, a few megabytes that every build must write alike.
+constexpr std::string_view kLongest =
+    R"({"levels":true,"vocation":"Sorcerer","magic":"-9999:1","fist":"-9966:34",)"
+    R"("sword":"-9966:34:0.5","shielding":"-9966:34","distance":"-9966:34","level":"-9998:2"})";
+
 } // namespace
 } // namespace tallyvane
 
@@ -231,5 +237,6 @@ int main(int argc, char** argv) {
     for (const auto line : tallyvane::kRefused) {
         std::cout << line << '\n';
     }
+    std::cout << tallyvane::kLongest << '\n';
     return std::cout.good() ? 0 : 1;
 }
