@@ -2,218 +2,215 @@
 
 #include "charconvfallback.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <system_error>
 
 namespace tallyvane {
 namespace {
 
-// The exact decimal digits of a finite positive double, as many as asked
-// for, and the decimal exponent of the first: value = 0.d1 d2 ... * 10^exponent.
-// sticky tells whether any non-zero digit follows those given.
+// Enough significant digits to round to any count up to 17 and tell
+// whether anything non-zero follows.
+constexpr int kDigits = 18;
+
+// The first kDigits significant digits of a finite value > 0, exactly, and
+// the decimal exponent of the first: value = 0.d1 d2 ... * 10^exponent.
 struct Digits {
-    std::string digits;
+    std::array<char, kDigits> digit{};
+    int count = 0;
     int exponent = 0;
-    bool sticky = false;
+    bool more = false; // a non-zero digit follows those kept
 };
 
-// A whole number of any size, in 32-bit limbs, least significant first:
-// just enough arithmetic for the digits of a double.
-class Whole {
-public:
-    explicit Whole(std::uint64_t value) {
-        for (; value != 0; value >>= 32) {
-            m_limbs.push_back(static_cast<std::uint32_t>(value));
+// value = mantissa * 2^shift, mantissa < 2^53: the whole part's digits by
+// repeated division, then the fraction's by repeated multiplication, in
+// 32-bit limbs of a number of up to 1074 + 64 bits.
+Digits ExactDigits(double value) {
+    int binaryExponent = 0;
+    const auto mantissa =
+        static_cast<std::uint64_t>(std::ldexp(std::frexp(value, &binaryExponent), 53));
+    const int shift = binaryExponent - 53;
+    constexpr int kLimbs = 36;
+    std::array<std::uint32_t, kLimbs> limbs{}; // least significant first
+    limbs[0] = static_cast<std::uint32_t>(mantissa);
+    limbs[1] = static_cast<std::uint32_t>(mantissa >> 32);
+    Digits digits;
+    std::array<char, 330> whole{}; // a double's whole part has at most 309 digits
+    int wholeCount = 0;
+    int fractionBits = 0;
+    if (shift >= 0) {
+        // Shifted left by whole limbs and then bits; at most 971 + 53 bits.
+        const int limbShift = shift / 32;
+        const int bitShift = shift % 32;
+        for (int i = kLimbs - 1; i >= 0; --i) {
+            const int from = i - limbShift;
+            const std::uint64_t high = from >= 0 ? limbs[static_cast<std::size_t>(from)] : 0;
+            const std::uint64_t low = from >= 1 ? limbs[static_cast<std::size_t>(from - 1)] : 0;
+            limbs[static_cast<std::size_t>(i)] =
+                static_cast<std::uint32_t>(((high << 32 | low) << bitShift) >> 32);
+        }
+    } else {
+        fractionBits = -shift;
+    }
+    // The whole part: the bits above fractionBits, divided by 10 in turn.
+    std::array<std::uint32_t, kLimbs> part{};
+    const int wholeLimb = fractionBits / 32;
+    const int wholeBit = fractionBits % 32;
+    for (int i = 0; i + wholeLimb < kLimbs; ++i) {
+        const std::uint64_t low = limbs[static_cast<std::size_t>(i + wholeLimb)];
+        const std::uint64_t high =
+            i + wholeLimb + 1 < kLimbs ? limbs[static_cast<std::size_t>(i + wholeLimb + 1)] : 0;
+        part[static_cast<std::size_t>(i)] =
+            static_cast<std::uint32_t>((high << 32 | low) >> wholeBit);
+    }
+    for (bool any = true; any;) {
+        std::uint64_t remainder = 0;
+        any = false;
+        for (int i = kLimbs - 1; i >= 0; --i) {
+            const std::uint64_t current = remainder << 32 | part[static_cast<std::size_t>(i)];
+            part[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(current / 10);
+            remainder = current % 10;
+            any = any || part[static_cast<std::size_t>(i)] != 0;
+        }
+        if (any || remainder != 0) {
+            whole[static_cast<std::size_t>(wholeCount++)] = static_cast<char>('0' + remainder);
         }
     }
-    bool IsZero() const { return m_limbs.empty(); }
-    void ShiftLeft(int bits) {
-        const int limbs = bits / 32;
-        const int rest = bits % 32;
-        m_limbs.insert(m_limbs.begin(), static_cast<std::size_t>(limbs), 0u);
-        if (rest != 0) {
-            std::uint32_t carry = 0;
-            for (auto& limb : m_limbs) {
-                const std::uint64_t shifted = (static_cast<std::uint64_t>(limb) << rest) | carry;
-                limb = static_cast<std::uint32_t>(shifted);
-                carry = static_cast<std::uint32_t>(shifted >> 32);
-            }
-            if (carry != 0) {
-                m_limbs.push_back(carry);
-            }
+    digits.exponent = wholeCount;
+    for (int i = wholeCount - 1; i >= 0; --i) {
+        if (digits.count < kDigits) {
+            digits.digit[static_cast<std::size_t>(digits.count++)] =
+                whole[static_cast<std::size_t>(i)];
+        } else {
+            digits.more = digits.more || whole[static_cast<std::size_t>(i)] != '0';
         }
     }
-    void Multiply(std::uint32_t factor) {
+    // The fraction: the bits below fractionBits, times 10 in turn, the
+    // digit being what rises above them.
+    for (int i = 0; i < kLimbs; ++i) {
+        const int below = fractionBits - 32 * i; // bits of this limb that are fraction
+        if (below <= 0) {
+            limbs[static_cast<std::size_t>(i)] = 0;
+        } else if (below < 32) {
+            limbs[static_cast<std::size_t>(i)] &= (1u << below) - 1u;
+        }
+    }
+    bool fraction = fractionBits > 0;
+    while (fraction) {
         std::uint64_t carry = 0;
-        for (auto& limb : m_limbs) {
-            const std::uint64_t product = static_cast<std::uint64_t>(limb) * factor + carry;
-            limb = static_cast<std::uint32_t>(product);
+        fraction = false;
+        for (int i = 0; i < kLimbs; ++i) {
+            const std::uint64_t product =
+                std::uint64_t{limbs[static_cast<std::size_t>(i)]} * 10 + carry;
+            limbs[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(product);
             carry = product >> 32;
         }
-        if (carry != 0) {
-            m_limbs.push_back(static_cast<std::uint32_t>(carry));
+        const auto limb = static_cast<std::size_t>(wholeLimb);
+        std::uint64_t above = limbs[limb] >> wholeBit;
+        if (wholeBit != 0 && limb + 1 < kLimbs) {
+            above |= std::uint64_t{limbs[limb + 1]} << (32 - wholeBit);
+        }
+        limbs[limb] &= wholeBit == 0 ? 0u : (1u << wholeBit) - 1u;
+        if (limb + 1 < kLimbs) {
+            limbs[limb + 1] = 0;
+        }
+        for (std::size_t i = 0; i <= limb && !fraction; ++i) {
+            fraction = limbs[i] != 0;
+        }
+        if (digits.count == 0 && above == 0) {
+            --digits.exponent;
+        } else if (digits.count < kDigits) {
+            digits.digit[static_cast<std::size_t>(digits.count++)] = static_cast<char>('0' + above);
+        } else {
+            digits.more = digits.more || above != 0 || fraction;
+            break;
         }
     }
-    // Divides by divisor in place and returns the remainder.
-    std::uint32_t Divide(std::uint32_t divisor) {
-        std::uint64_t remainder = 0;
-        for (auto limb = m_limbs.rbegin(); limb != m_limbs.rend(); ++limb) {
-            const std::uint64_t current = (remainder << 32) | *limb;
-            *limb = static_cast<std::uint32_t>(current / divisor);
-            remainder = current % divisor;
+    return digits;
+}
+
+// The digits rounded to count of them, a tie to the even one, and the text
+// JSON would write for them: plain where that is short, with an exponent
+// otherwise.
+std::string Text(bool negative, Digits digits, int count) {
+    if (digits.count > count) {
+        const char next = digits.digit[static_cast<std::size_t>(count)];
+        bool beyond = digits.more;
+        for (int i = count + 1; i < digits.count; ++i) {
+            beyond = beyond || digits.digit[static_cast<std::size_t>(i)] != '0';
         }
-        Trim();
-        return static_cast<std::uint32_t>(remainder);
-    }
-    // The whole part of this / 2^bits, which must fit in a digit; this keeps
-    // the fraction.
-    std::uint32_t TakeAbove(int bits) {
-        const std::size_t limb = static_cast<std::size_t>(bits / 32);
-        const int rest = bits % 32;
-        std::uint64_t above = 0;
-        if (limb < m_limbs.size()) {
-            above = m_limbs[limb] >> rest;
-            if (rest != 0 && limb + 1 < m_limbs.size()) {
-                above |= static_cast<std::uint64_t>(m_limbs[limb + 1]) << (32 - rest);
+        const bool odd = (digits.digit[static_cast<std::size_t>(count - 1)] - '0') % 2 != 0;
+        digits.count = count;
+        if (next > '5' || (next == '5' && (beyond || odd))) {
+            int i = count - 1;
+            for (; i >= 0 && digits.digit[static_cast<std::size_t>(i)] == '9'; --i) {
+                digits.digit[static_cast<std::size_t>(i)] = '0';
             }
-            m_limbs.resize(limb + 1);
-            m_limbs[limb] &= rest == 0 ? 0u : (1u << rest) - 1u;
-            Trim();
-        }
-        return static_cast<std::uint32_t>(above);
-    }
-
-private:
-    void Trim() {
-        while (!m_limbs.empty() && m_limbs.back() == 0) {
-            m_limbs.pop_back();
+            if (i < 0) {
+                digits.digit[0] = '1';
+                ++digits.exponent;
+            } else {
+                ++digits.digit[static_cast<std::size_t>(i)];
+            }
         }
     }
-    std::vector<std::uint32_t> m_limbs;
-};
-
-// The digits of value > 0, exactly: all of its whole part, then those of
-// its fraction until there are count in all.
-Digits ExactDigits(double value, int count) {
-    int binaryExponent = 0;
-    const double fraction = std::frexp(value, &binaryExponent);
-    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-    const int shift = binaryExponent - 53; // value = mantissa * 2^shift
-    const int fractionBits = shift < 0 ? -shift : 0;
-    Whole integerPart(0);
-    Whole fractionPart(0);
-    if (shift >= 0) {
-        integerPart = Whole(mantissa);
-        integerPart.ShiftLeft(shift);
-    } else if (fractionBits < 64) {
-        integerPart = Whole(mantissa >> fractionBits);
-        fractionPart = Whole(mantissa & ((std::uint64_t{1} << fractionBits) - 1));
-    } else {
-        fractionPart = Whole(mantissa);
-    }
-    Digits result;
-    while (!integerPart.IsZero()) {
-        result.digits.insert(result.digits.begin(),
-                             static_cast<char>('0' + integerPart.Divide(10)));
-    }
-    result.exponent = static_cast<int>(result.digits.size());
-    while (static_cast<int>(result.digits.size()) < count && !fractionPart.IsZero()) {
-        fractionPart.Multiply(10);
-        const auto digit = static_cast<char>('0' + fractionPart.TakeAbove(fractionBits));
-        if (result.digits.empty() && digit == '0') {
-            --result.exponent;
-        } else {
-            result.digits += digit;
-        }
-    }
-    result.sticky = !fractionPart.IsZero();
-    return result;
-}
-
-// The digits rounded to count significant ones, a tie going to the even
-// one; the exponent grows when the rounding carries out of the first.
-Digits RoundedTo(const Digits& exact, int count) {
-    Digits rounded{exact.digits.substr(0, static_cast<std::size_t>(count)), exact.exponent, false};
-    if (static_cast<int>(exact.digits.size()) <= count) {
-        return rounded;
-    }
-    const char next = exact.digits[static_cast<std::size_t>(count)];
-    bool beyond = exact.sticky;
-    for (std::size_t i = static_cast<std::size_t>(count) + 1; i < exact.digits.size(); ++i) {
-        beyond = beyond || exact.digits[i] != '0';
-    }
-    const bool odd = (rounded.digits.back() - '0') % 2 != 0;
-    if (next > '5' || (next == '5' && (beyond || odd))) {
-        int i = count - 1;
-        while (i >= 0 && rounded.digits[static_cast<std::size_t>(i)] == '9') {
-            rounded.digits[static_cast<std::size_t>(i)] = '0';
-            --i;
-        }
-        if (i < 0) {
-            rounded.digits.insert(rounded.digits.begin(), '1');
-            rounded.digits.pop_back();
-            ++rounded.exponent;
-        } else {
-            ++rounded.digits[static_cast<std::size_t>(i)];
-        }
-    }
-    return rounded;
-}
-
-// 0.d1 d2 ... * 10^exponent as JSON writes numbers: plain where that is
-// short, with an exponent otherwise.
-std::string Written(bool negative, Digits number) {
-    while (number.digits.size() > 1 && number.digits.back() == '0') {
-        number.digits.pop_back();
+    while (digits.count > 1 && digits.digit[static_cast<std::size_t>(digits.count - 1)] == '0') {
+        --digits.count;
     }
     std::string text = negative ? "-" : "";
-    const int length = static_cast<int>(number.digits.size());
-    if (number.exponent > 0 && number.exponent <= 21) {
-        if (length <= number.exponent) {
-            text += number.digits +
-                    std::string(static_cast<std::size_t>(number.exponent - length), '0');
-        } else {
-            text += number.digits.substr(0, static_cast<std::size_t>(number.exponent)) + '.' +
-                    number.digits.substr(static_cast<std::size_t>(number.exponent));
+    const auto digit = [&](int i) {
+        return i < digits.count ? digits.digit[static_cast<std::size_t>(i)] : '0';
+    };
+    const int exponent = digits.exponent;
+    if (exponent > -6 && exponent <= 21) {
+        if (exponent <= 0) {
+            text += "0.";
+            text.append(static_cast<std::size_t>(-exponent), '0');
         }
-    } else if (number.exponent <= 0 && number.exponent > -6) {
-        text += "0." + std::string(static_cast<std::size_t>(-number.exponent), '0') + number.digits;
-    } else {
-        text += number.digits.substr(0, 1);
-        if (length > 1) {
-            text += '.' + number.digits.substr(1);
+        for (int i = 0; i < std::max(digits.count, exponent); ++i) {
+            if (i == exponent && exponent > 0) {
+                text += '.';
+            }
+            text += digit(i);
         }
-        const int exponent = number.exponent - 1;
-        text += exponent < 0 ? "e-" : "e+";
-        text += std::to_string(exponent < 0 ? -exponent : exponent);
+        return text;
     }
+    text += digit(0);
+    if (digits.count > 1) {
+        text += '.';
+        for (int i = 1; i < digits.count; ++i) {
+            text += digit(i);
+        }
+    }
+    text += exponent - 1 < 0 ? "e-" : "e+";
+    text += std::to_string(std::abs(exponent - 1));
     return text;
 }
 
 } // namespace
 
 std::string LevelText(double level) {
-    if (level == 0.0) {
-        return "0";
-    }
     if (level == std::floor(level) && std::fabs(level) < 0x1p53) {
         return std::to_string(static_cast<std::int64_t>(level));
     }
-    const bool negative = level < 0.0;
     const double magnitude = std::fabs(level);
     // Seventeen significant digits always read back as the same double;
     // fewer often do, and the fewest that do is the text.
-    const Digits exact = ExactDigits(magnitude, 18);
+    const Digits digits = ExactDigits(magnitude);
+    std::string text;
     for (int count = 1; count <= 17; ++count) {
-        const std::string text = Written(false, RoundedTo(exact, count));
+        text = Text(false, digits, count);
         double back = 0.0;
         const auto [end, error] = FromChars(text.data(), text.data() + text.size(), back);
         if (error == std::errc{} && end == text.data() + text.size() && back == magnitude) {
-            return negative ? "-" + text : text;
+            break;
         }
     }
-    return Written(negative, RoundedTo(exact, 17));
+    return level < 0.0 ? "-" + text : text;
 }
 
 } // namespace tallyvane

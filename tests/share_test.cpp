@@ -4,6 +4,7 @@
 #include "calculator/profiles.h"
 #include "calculator/share.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -145,6 +146,23 @@ TEST(ExactExperience, IsTheRoundedPolynomialWhereThatFitsThirtyTwoBits) {
     }
 }
 
+// The digits of a number's text from the first non-zero one to the last
+// non-zero one, the exponent left out.
+std::size_t SignificantDigits(const std::string& text) {
+    std::string digits;
+    for (const char c : text.substr(0, text.find_first_of("eE"))) {
+        if (c >= '0' && c <= '9') {
+            digits += c;
+        }
+    }
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        return 1;
+    }
+    const auto last = digits.find_last_not_of('0');
+    return last - first + 1;
+}
+
 TEST(LevelText, IsTheShortestTextThatReadsBack) {
     const std::vector<std::pair<double, std::string>> cases = {
         {0.0, "0"},
@@ -176,8 +194,8 @@ TEST(LevelText, IsTheShortestTextThatReadsBack) {
         double level = 0.0;
         const std::uint64_t bits = random();
         std::memcpy(&level, &bits, sizeof level);
-        if (!std::isfinite(level)) {
-            continue;
+        if (!std::isfinite(level) || (level == std::floor(level) && std::fabs(level) >= 0x1p53)) {
+            continue; // a whole number that large is written out whole by to_chars
         }
         const std::string text = LevelText(level);
         double back = 0.0;
@@ -186,6 +204,13 @@ TEST(LevelText, IsTheShortestTextThatReadsBack) {
         ASSERT_EQ(error, std::errc{}) << text;
         ASSERT_EQ(end, text.data() + text.size()) << text;
         ASSERT_EQ(text[0] == '-' ? -back : back, level) << text;
+#if defined(__cpp_lib_to_chars)
+        // As few significant digits as the standard library's shortest form.
+        char shortest[64];
+        const auto last = std::to_chars(shortest, shortest + sizeof shortest, level).ptr;
+        ASSERT_EQ(SignificantDigits(text), SignificantDigits(std::string(shortest, last)))
+            << text << " against " << std::string(shortest, last);
+#endif
     }
 }
 

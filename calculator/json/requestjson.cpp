@@ -345,13 +345,14 @@ std::string AnswerJson(std::string_view requestJson, std::size_t line) {
     if (parsed.error) {
         return RequestErrorJson(*parsed.error, parsed.id, line);
     }
-    if (!parsed.levels) {
-        return OutcomeJson(Calculate(parsed.request), parsed.id);
+    if (parsed.levels) {
+        if (const auto range = TooLongToPlan(parsed.request)) {
+            return RequestErrorJson(PlanTooLong(*range), parsed.id, line);
+        }
     }
-    if (const auto range = TooLongToPlan(parsed.request)) {
-        return RequestErrorJson(PlanTooLong(*range), parsed.id, line);
-    }
-    return OutcomeJson(Calculate(parsed.request), parsed.id, PlanLevels(parsed.request));
+    const CalculationOutcome outcome = Calculate(parsed.request);
+    return parsed.levels ? OutcomeJson(outcome, parsed.id, PlanLevels(parsed.request))
+                         : OutcomeJson(outcome, parsed.id);
 }
 
 } // namespace tallyvane
