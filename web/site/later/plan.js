@@ -102,7 +102,7 @@ async function makeView(page) {
   actions.append(download);
   dialog.append(caption, empty, figure, actions, table);
   document.body.append(dialog);
-  const shown = {dialog, figure: area, legend, table, empty, rows: [], option: '', returnTo: null, width: 0};
+  const shown = {dialog, figure, area, legend, table, empty, rows: [], option: '', returnTo: null, width: 0};
   close.addEventListener('click', () => dialog.close());
   dialog.addEventListener('close', () => {
     page.planShown('');
@@ -114,7 +114,7 @@ async function makeView(page) {
   // The chart is drawn for the width it has, so that its text keeps the
   // page's size at any zoom: a new width draws it again.
   new ResizeObserver(() => {
-    if (dialog.open && figure.clientWidth !== shown.width) {
+    if (dialog.open && area.clientWidth !== shown.width) {
       drawChart(shown);
     }
   }).observe(figure);
@@ -146,21 +146,21 @@ function niceStep(top, count) {
 const compact = new Intl.NumberFormat('en', {notation: 'compact', maximumFractionDigits: 1});
 
 // Half as tall as wide, within 11 and 18 lines of text.
-function chartHeight(figure) {
-  const em = parseFloat(getComputedStyle(figure).fontSize);
-  return Math.round(Math.min(Math.max(figure.clientWidth * 0.5, 11 * em), 18 * em));
+function chartHeight(area) {
+  const em = parseFloat(getComputedStyle(area).fontSize);
+  return Math.round(Math.min(Math.max(area.clientWidth * 0.5, 11 * em), 18 * em));
 }
 
 function drawChart(shown) {
-  const {figure, rows} = shown;
-  figure.querySelector('svg')?.remove();
+  const {area, rows} = shown;
+  area.querySelector('svg')?.remove();
   if (rows.length === 0) {
     return;
   }
-  const width = figure.clientWidth;
+  const width = area.clientWidth;
   shown.width = width;
-  const em = parseFloat(getComputedStyle(figure).fontSize);
-  const height = chartHeight(figure);
+  const em = parseFloat(getComputedStyle(area).fontSize);
+  const height = chartHeight(area);
   const amounts = rows.map((row) => Number(row.amount));
   const totals = rows.map((row) => Number(row.total));
   const topAmount = Math.max(...amounts, 1);
@@ -242,7 +242,7 @@ function drawChart(shown) {
     label(rows[i].level, {x: round(x(i) + band / 2), y: round(top + plotHeight + 1.3 * em), 'text-anchor': 'middle'});
   }
   svg.append(svgElement('path', {class: 'axis', d: `M${round(left)} ${round(top + plotHeight)}H${round(left + plotWidth)}`}));
-  figure.append(svg);
+  area.append(svg);
 }
 
 // Rows a task: the first ones show at once, and the rest follow a batch at
@@ -317,7 +317,7 @@ export async function openPlan(page, option, told = false) {
   const empty = rows.length === 0;
   view.empty.hidden = !empty;
   view.empty.textContent = `${span}: no levels to train, since the start is not below the end.`;
-  for (const part of [view.figure.parentElement, view.table, view.dialog.querySelector('.actions')]) {
+  for (const part of [view.figure, view.table, view.dialog.querySelector('.actions')]) {
     part.hidden = empty;
   }
   const key = (kind, text) => {
@@ -337,8 +337,8 @@ export async function openPlan(page, option, told = false) {
   view.dialog.style.setProperty('--plan-caption', `${view.dialog.querySelector('.caption').offsetHeight}px`);
   // The chart in a task of its own, in room kept for it, after the first
   // frame with the table.
-  view.figure.style.minHeight = `${chartHeight(view.figure)}px`;
-  view.width = view.figure.clientWidth;
+  view.area.style.minHeight = `${chartHeight(view.area)}px`;
+  view.width = view.area.clientWidth;
   const shownRows = rows;
   setTimeout(() => {
     if (view.rows === shownRows && view.dialog.open) {
