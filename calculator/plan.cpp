@@ -60,9 +60,9 @@ Counted CountLevels(const CalculationRequest& request, Range range) {
     return counted;
 }
 
-// The experience of a level in 64 bits: exact for a whole level, and for a
-// fractional one the polynomial rounded as Calculate rounds it, which is
-// exact wherever Calculate's 32 bits hold it.
+// The experience of a level in 64 bits: exact for a whole level, which is
+// Calculate's figure wherever its 32 bits hold one, and for a fractional
+// level the polynomial as Calculate works it out, rounded to 64 bits.
 std::int64_t Experience(double level) {
     if (level == std::floor(level) && std::fabs(level) < 0x1p62) {
         if (const auto experience = ExactExperience(static_cast<std::int64_t>(level))) {

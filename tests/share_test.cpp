@@ -146,6 +146,7 @@ TEST(ExactExperience, IsTheRoundedPolynomialWhereThatFitsThirtyTwoBits) {
     }
 }
 
+#if defined(__cpp_lib_to_chars)
 // The digits of a number's text from the first non-zero one to the last
 // non-zero one, the exponent left out.
 std::size_t SignificantDigits(const std::string& text) {
@@ -162,6 +163,7 @@ std::size_t SignificantDigits(const std::string& text) {
     const auto last = digits.find_last_not_of('0');
     return last - first + 1;
 }
+#endif
 
 TEST(LevelText, IsTheShortestTextThatReadsBack) {
     const std::vector<std::pair<double, std::string>> cases = {
