@@ -182,12 +182,14 @@ foreach(file IN LISTS texts)
 endforeach()
 
 # The worker's cache is named after the page, the manifest and the renamed
-# files, whose names already carry their content.
+# files, whose names already carry their content, which it checks before
+# it installs.
+# The worker holds the other two to their SHA-256 sums, written into it.
 list(SORT FILES)
-file(SHA256 ${OUTPUT}/index.html hash)
-set(hashes "${hash} index.html\n")
-file(SHA256 ${OUTPUT}/manifest.webmanifest hash)
-string(APPEND hashes "${hash} manifest.webmanifest\n${FILES}")
+file(SHA256 ${OUTPUT}/index.html page_sum)
+file(SHA256 ${OUTPUT}/manifest.webmanifest manifest_sum)
+set(SUMS "  './': '${page_sum}',\n  './manifest.webmanifest': '${manifest_sum}',\n")
+set(hashes "${page_sum} index.html\n${manifest_sum} manifest.webmanifest\n${FILES}")
 string(SHA256 CACHE_NAME "${hashes}")
 string(SUBSTRING "${CACHE_NAME}" 0 16 CACHE_NAME)
 # The worker keeps the later files too, but only once the page it serves

@@ -71,7 +71,18 @@ export function serve(mounts, port = 0) {
         response.writeHead(root ? 405 : 404).end();
         return;
       }
-      let path = normalize(join(root, decodeURIComponent(url.pathname.slice(prefix.length))));
+      // A path that does not decode, or names a NUL, is the client's error.
+      let name;
+      try {
+        name = decodeURIComponent(url.pathname.slice(prefix.length));
+      } catch {
+        name = '\0';
+      }
+      if (name.includes('\0')) {
+        response.writeHead(400).end();
+        return;
+      }
+      let path = normalize(join(root, name));
       if (path !== root && !path.startsWith(root + sep)) {
         response.writeHead(403).end();
         return;
@@ -107,7 +118,9 @@ export function serve(mounts, port = 0) {
       response.writeHead(200, headers);
       response.end(request.method === 'HEAD' ? undefined : body);
     } catch (error) {
-      response.writeHead(error.code === 'ENOENT' ? 404 : 500).end();
+      // A file's name with a folder's slash after it is as missing as one
+      // that is not there.
+      response.writeHead(['ENOENT', 'ENOTDIR', 'EISDIR'].includes(error.code) ? 404 : 500).end();
     }
   });
   // No Keep-Alive header on every response, which a host on HTTP/2 does not

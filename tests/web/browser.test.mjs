@@ -248,7 +248,16 @@ describe('the About dialog', () => {
     try {
       await (await control(page, 'About', 'button')).click();
       await page.waitForSelector('#Aboutform[open]');
-      await (await control(page, 'About', 'button')).click();
+      // Modal over a backdrop, at every width: the calculator behind it
+      // takes no click, and the dialog keeps the focus.
+      assert.deepEqual(await page.evaluate(() => {
+        const about = document.getElementById('Aboutform');
+        const {left, top, width, height} = about.getBoundingClientRect();
+        const behind = document.elementFromPoint(Math.max(0, left - 10), Math.max(0, top - 10));
+        return [about.matches(':modal'), getComputedStyle(about, '::backdrop').backgroundColor !== 'rgba(0, 0, 0, 0)',
+          behind === document.documentElement || behind === about, document.activeElement.id, width > 0 && height > 0];
+      }), [true, true, true, 'AboutClose', true]);
+      await page.mouse.click(5, 5);
       assert.equal(await page.$$eval('dialog[open]', (all) => all.length), 1);
       const texts = await page.$eval('#Aboutform', (about) =>
         [...about.querySelectorAll('h2, h3, p')].map((element) => element.textContent));
@@ -272,6 +281,7 @@ describe('the About dialog', () => {
       assert.deepEqual(await axeViolations(page), []);
       await page.keyboard.press('Escape');
       await page.waitForSelector('#Aboutform:not([open])');
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'About', 'the focus back on About');
       assert.deepEqual(seen.errors, []);
       assertOwnOrigin(seen);
     } finally {
@@ -468,6 +478,20 @@ describe('installing', () => {
     } finally {
       await page.close();
     }
+  });
+});
+describe('the project\'s server', () => {
+  test('answers 400 for a malformed path and 404 for a missing one', TIMEOUT, async () => {
+    const cases = [['/%E0%A4%A', 400], ['/%00', 400], ['/a%00b.html', 400], ['/index.html/', 404],
+      ['/no-such-file.js', 404], ['/pictures/', 404], ['/', 200], ['/index.html', 200], ['/%69ndex.html', 200]];
+    const found = [];
+    for (const [path] of cases) {
+      // The URL parser leaves a malformed escape as it is.
+      const response = await fetch(new URL(path, site.address));
+      await response.arrayBuffer();
+      found.push([path, response.status]);
+    }
+    assert.deepEqual(found, cases);
   });
 });
 describe('a first visit', () => {

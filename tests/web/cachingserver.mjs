@@ -1,6 +1,7 @@
 // A static host as many are set up: every answer may be kept by the
 // browser's HTTP cache for ten minutes. The folder it serves can be swapped
-// for another build while it runs, as a deployment does.
+// for another build while it runs, as a deployment does, and the network
+// taken away.
 import {createHash} from 'node:crypto';
 import {readFile, stat} from 'node:fs/promises';
 import {createServer} from 'node:http';
@@ -14,8 +15,13 @@ const TYPES = {
 
 export function serveCached(folder, maxAge = 600) {
   let root = resolve(folder);
+  let offline = false;
   const answered = [];
   const server = createServer(async (request, response) => {
+    if (offline) {
+      request.socket.destroy();
+      return;
+    }
     try {
       const url = new URL(request.url, 'http://127.0.0.1');
       answered.push(url.pathname);
@@ -48,6 +54,10 @@ export function serveCached(folder, maxAge = 600) {
       answered,
       deploy(next) {
         root = resolve(next);
+      },
+      // Off, every connection is dropped unanswered, as with no network.
+      setOffline(off) {
+        offline = off;
       },
       close: () => new Promise((closed) => {
         server.closeAllConnections();

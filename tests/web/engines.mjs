@@ -29,17 +29,44 @@ function normalRole(role) {
   return role === 'img' ? 'image' : role;
 }
 
-export async function launchEngine(name) {
-  if (name === 'chromium') {
-    return launchChromium();
+const LAUNCHERS = {chromium: launchChromium, firefox: launchFirefox, webkit: launchWebKit};
+// The binary each engine runs, as the environment may name another.
+const BINARIES = {chromium: () => process.env.CHROMIUM ?? '/usr/bin/chromium',
+  firefox: () => process.env.FIREFOX ?? '/usr/bin/firefox-esr',
+  webkit: () => process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver'};
+export const DRIVE_TIMEOUT = 60000;
+
+// Races a step against the time an engine may take, so that an engine
+// that cannot be driven fails the suite with why, not the runner's timeout.
+function within(ms, what, promise) {
+  let timer;
+  return Promise.race([promise, new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: no answer in ${ms / 1000} s`)), ms);
+  })]).finally(() => clearTimeout(timer));
+}
+
+// Starts the engine and drives one tab through the calls the cases make:
+// a viewport, a page, a script. Fails within DRIVE_TIMEOUT, saying which
+// engine, which binary and what went wrong.
+export async function launchEngine(name, probeAddress) {
+  if (!LAUNCHERS[name]) {
+    throw new Error(`no such engine: ${name}`);
   }
-  if (name === 'firefox') {
-    return launchFirefox();
+  let engine = null;
+  try {
+    return await within(DRIVE_TIMEOUT, 'starting and driving it', (async () => {
+      engine = await LAUNCHERS[name]();
+      if (probeAddress) {
+        const tab = await engine.open(probeAddress, {viewport: {width: 360, height: 640}});
+        await tab.evaluate(() => document.title);
+        await tab.close();
+      }
+      return engine;
+    })());
+  } catch (error) {
+    await within(10000, 'closing', engine?.close() ?? Promise.resolve()).catch(() => {});
+    throw new Error(`cannot drive ${name} (${BINARIES[name]()}): ${error.message}`, {cause: error});
   }
-  if (name === 'webkit') {
-    return launchWebKit();
-  }
-  throw new Error(`no such engine: ${name}`);
 }
 
 async function launchChromium() {
@@ -75,6 +102,9 @@ async function launchFirefox() {
         browser: 'firefox',
         executablePath: process.env.FIREFOX ?? '/usr/bin/firefox-esr',
         headless: true,
+        // Set per tab below: puppeteer's own viewport sends a command
+        // that Firefox ESR 140 lacks.
+        defaultViewport: null,
         timeout: 60000,
         protocolTimeout: 60000,
         extraPrefsFirefox: {
@@ -95,8 +125,13 @@ async function launchFirefox() {
       const browser = await browserFor(Boolean(options.dark), options.textScale ?? 1);
       const context = await browser.createBrowserContext();
       const page = await context.newPage();
-      await page.setViewport({...DESKTOP, ...options.viewport});
-      return puppeteerTab(page, () => context.close(), address);
+      const tab = await puppeteerTab(page, () => context.close(), null);
+      tab.setViewport = (viewport) => firefoxViewport(page, viewport);
+      await tab.setViewport(options.viewport);
+      if (address) {
+        await tab.goto(address);
+      }
+      return tab;
     },
     async close() {
       for (const browser of browsers.values()) {
@@ -104,6 +139,15 @@ async function launchFirefox() {
       }
     },
   };
+}
+
+// The viewport by WebDriver BiDi's own command, which every Firefox that
+// speaks it has: puppeteer's setViewport also overrides the screen's
+// orientation, a command Firefox ESR 140 does not know.
+async function firefoxViewport(page, viewport) {
+  const {width, height, deviceScaleFactor} = {...DESKTOP, ...viewport};
+  await page.mainFrame().browsingContext.setViewport({viewport: {width, height},
+    devicePixelRatio: deviceScaleFactor ?? null});
 }
 
 async function puppeteerTab(page, closeContext, address) {

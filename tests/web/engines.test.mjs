@@ -8,6 +8,7 @@ import {cp, mkdir, mkdtemp, readFile, rm, writeFile} from 'node:fs/promises';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
+import {serve} from '../../web/serve.mjs';
 import {messageBox, serveSite, SITE, siteName, SOURCE_DIR} from './browser.mjs';
 import {serveCached} from './cachingserver.mjs';
 import {ENGINES, launchEngine} from './engines.mjs';
@@ -83,9 +84,16 @@ async function closeMessage(tab, key) {
   await tab.waitFor(() => !document.getElementById('MessageBox').open);
 }
 
+// Until a calculation that typing set off has run: the page waits for a
+// pause of a quarter second, and a later timer of the page's fires later.
+async function settle(tab) {
+  await tab.evaluate(() => new Promise((done) => setTimeout(done, 600)));
+}
+
 // Every calculation the page makes ends in one replaceState, so counting
-// them counts the calculations.
+// them counts the calculations; the count starts once typing has settled.
 async function countCalculations(tab) {
+  await settle(tab);
   await tab.evaluate(() => {
     window.tallyvaneCalculations = 0;
     const replace = history.replaceState.bind(history);
@@ -95,6 +103,35 @@ async function countCalculations(tab) {
     };
   });
   return async () => tab.evaluate(() => window.tallyvaneCalculations);
+}
+
+// What marks the page shows on the status line, the boxes and the outputs.
+// An output is stale when it is both seen as such (its dashed edge) and
+// described as such; one that is only one of them is half marked.
+const STALE = 'Not calculated from the boxes as they are now';
+async function marks(tab) {
+  return tab.evaluate((ids, note) => {
+    const status = document.getElementById('Status');
+    const described = (box) => (box.getAttribute('aria-describedby') ?? '').split(' ')
+      .map((id) => document.getElementById(id)?.textContent).includes(note);
+    const seen = (box) => getComputedStyle(box).borderTopStyle === 'dashed';
+    const boxes = ids.map((id) => document.getElementById(id));
+    return {
+      status: status.textContent,
+      invalid: [...document.querySelectorAll('[aria-invalid="true"]')].map((box) => {
+        // Seen as well: a border of its own colour.
+        const style = getComputedStyle(box);
+        return `${box.id}${style.borderTopWidth === '2px' ? '' : ' (not seen)'}`;
+      }),
+      stale: boxes.filter((box) => described(box) && seen(box)).map((box) => box.id),
+      half: boxes.filter((box) => described(box) !== seen(box)).map((box) => box.id),
+      dialog: document.getElementById('MessageBox').open,
+    };
+  }, ANNOUNCED, STALE);
+}
+
+async function waitForText(tab, id, text) {
+  await tab.waitFor((box, value) => document.getElementById(box).value === value, id, text);
 }
 
 let axeSource;
@@ -204,10 +241,14 @@ async function laterBuild(folder) {
   await writeFile(page, later);
   const worker = join(folder, 'sw.js');
   const source = await readFile(worker, 'utf8');
-  const next = source.replace(/(['"`])tallyvane-/, '$1tallyvane-later-').replace(`'./${script}'`, `'./${renamed}'`);
+  const sum = (text) => createHash('sha256').update(text).digest('hex');
+  const next = source.replace(/(['"`])tallyvane-/, '$1tallyvane-later-').replace(`'./${script}'`, `'./${renamed}'`)
+    .replace(`'${sum(html)}'`, `'${sum(later)}'`);
   assert.notEqual(next, source, 'the worker names its cache tallyvane-...');
   assert.ok(next.includes(`'./${renamed}'`), `the worker keeps ${script}`);
+  assert.ok(next.includes(`'${sum(later)}'`), 'the worker holds the page\'s SHA-256');
   await writeFile(worker, `${next}\n// later build\n`);
+  return renamed;
 }
 
 const CASES = [
@@ -265,7 +306,9 @@ const CASES = [
       assert.deepEqual(shown.frames, FORM.frames.map((frame) => frame.title));
       assert.deepEqual(shown.labels, FORM.labels);
       assert.deepEqual(shown.tips, FORM.pictures.map((picture) => picture.toolTip));
-      assert.deepEqual(shown.boxes, FORM.boxes.map(({text, output, maxLength}) => ({value: text, output, maxLength})));
+      // A box the window leaves unlimited takes the page's bound of 40.
+      assert.deepEqual(shown.boxes, FORM.boxes.map(({text, output, maxLength}) => ({value: text, output,
+        maxLength: maxLength ?? (output ? null : 40)})));
       assert.deepEqual(shown.radios, FORM.radios.map(({text, checked}) => ({text, checked})));
       assert.deepEqual(shown.buttons, FORM.buttons.map((button) => button.text));
       assert.deepEqual(shown.ids.filter((id, i) => shown.ids.indexOf(id) !== i), [], 'ids used twice');
@@ -336,7 +379,7 @@ const CASES = [
           {'Fist fighting duration': '00:01'}],
       ];
       let expected = await outputs(tab);
-      for (const [index, [changes, where, changed]] of cases.entries()) {
+      for (const [changes, where, changed] of cases) {
         for (const [name, value] of changes) {
           if (name === 'Vocation') {
             await tab.evaluate((id, vocation) => {
@@ -351,11 +394,14 @@ const CASES = [
           }
         }
         await focusBox(tab, where);
+        await settle(tab);
+        const before = await calculations();
         await tab.press('Enter');
         expected = {...expected, ...changed};
         assert.deepEqual(await outputs(tab), expected, `Enter in ${where}`);
         assert.equal((await messageBox(tab)).open, false);
-        assert.equal(await calculations(), index + 1, `one calculation for Enter in ${where}`);
+        await settle(tab);
+        assert.equal(await calculations(), before + 1, `one calculation for Enter in ${where}`);
         const said = await tab.evaluate(() => {
           const region = document.getElementById('Announcement');
           return region && [region.getAttribute('role'), region.getAttribute('aria-live'), region.textContent];
@@ -381,27 +427,30 @@ const CASES = [
         return [button.type, button.form?.id, button.form?.noValidate];
       }), ['submit', 'CalculatorForm', true]);
       const calculations = await countCalculations(tab);
+      // How many calculations one step made, typing's own left out.
+      const madeBy = async (step) => {
+        await settle(tab);
+        const before = await calculations();
+        await step();
+        await settle(tab);
+        return (await calculations()) - before;
+      };
       await setText(tab, 'Magic level end', '5');
-      await tab.click('#Calculate');
+      assert.equal(await madeBy(() => tab.click('#Calculate')), 1);
       assert.equal((await outputs(tab))['Mana to spend'], '48400 Mana');
-      assert.equal(await calculations(), 1);
       // Still the calculator's page: the form never leaves it.
       assert.equal(await tab.evaluate(() => document.getElementById('Mainform').hidden), false);
       await setText(tab, 'Magic level end', '13');
-      await tab.click('#Calculate');
-      await tab.waitFor(() => document.getElementById('MessageBox').open);
-      assert.equal(await calculations(), 2);
-      await closeMessage(tab, 'Enter');
-      assert.equal(await calculations(), 2, 'closing the message calculates nothing');
+      assert.equal(await madeBy(async () => {
+        await tab.click('#Calculate');
+        await tab.waitFor(() => document.getElementById('MessageBox').open);
+      }), 1);
+      assert.equal(await madeBy(() => closeMessage(tab, 'Enter')), 0, 'closing the message calculates nothing');
       // The button by keys: Enter or Space on it is one press, one calculation.
       await setText(tab, 'Magic level end', '5');
-      for (const [key, count, name] of [['Enter', 3, 'Enter'], [' ', 4, 'Space']]) {
+      for (const [key, name] of [['Enter', 'Enter'], [' ', 'Space']]) {
         await tab.evaluate(() => document.getElementById('Calculate').focus());
-        await tab.press(key);
-        await tab.waitFor((expected) => window.tallyvaneCalculations >= expected, count);
-        // Whatever else the key reaches has had its turn by then.
-        await tab.evaluate(() => new Promise((done) => setTimeout(done, 50)));
-        assert.equal(await calculations(), count, `${name} on the button`);
+        assert.equal(await madeBy(() => tab.press(key)), 1, `${name} on the button`);
         assert.equal((await outputs(tab))['Mana to spend'], '48400 Mana', name);
       }
       assert.deepEqual(await tab.errors(), []);
@@ -467,6 +516,131 @@ const CASES = [
       assert.equal((await outputs(tab))['Mana to spend'], '48400 Mana');
     } finally {
       await tab.close();
+    }
+  }],
+
+  ['calculates as one types, and marks the box a message is about and each figure it did not produce',
+    async (engine, site) => {
+      const tab = await calculator(engine, site.address);
+      try {
+        const none = {status: '', invalid: [], stale: [], half: [], dialog: false};
+        const before = ['MagMana', 'MagDuration', 'SkillDuration_0'];
+        // [typed, output to wait for and its text, or the status line's text; marks]
+        const cases = [
+          [[['Fist fighting end', '80']], ['SkillDuration_0', '219:05'], none],
+          [[['Fist fighting end', '151']], 'Fist fighting end: Warning: End-skill too high',
+            {...none, invalid: ['SkillEnd_0'], stale: ANNOUNCED}],
+          [[['Fist fighting end', '80'], ['Sword, club and axe fighting start', 'x']],
+            'Sword, club and axe fighting start: An error occured. This might be caused by invalid form values.',
+            {...none, invalid: ['SkillStart_1'], stale: ANNOUNCED.filter((id) => !before.includes(id))}],
+          [[['Sword, club and axe fighting start', '10'], ['Experience end level', '8']], ['Experience', '4200'],
+            none],
+        ];
+        for (const [typed, expected, marked] of cases) {
+          for (const [name, value] of typed) {
+            await setText(tab, name, value);
+          }
+          if (Array.isArray(expected)) {
+            await waitForText(tab, ...expected);
+          } else {
+            await tab.waitFor((text) => document.getElementById('Status').textContent === text, expected);
+          }
+          await settle(tab);
+          const found = await marks(tab);
+          assert.deepEqual(found, {...marked, status: Array.isArray(expected) ? '' : expected},
+            typed.map(([name, value]) => `${name} ${value}`).join(', '));
+          if (!Array.isArray(expected)) {
+            // The figures stay as they were, marked, and the address says the boxes.
+            assert.equal((await outputs(tab))['Fist fighting duration'], '219:05');
+          }
+          assert.deepEqual(await axeViolations(tab), [], `axe after ${typed.at(-1).join(' ')}`);
+        }
+        assert.deepEqual(await tab.evaluate(() => [document.getElementById('Status').getAttribute('role'),
+          document.getElementById('Status').getAttribute('aria-live')]), ['status', 'polite']);
+        const fragment = Object.fromEntries(new URLSearchParams((await tab.evaluate(() => location.hash)).slice(1)));
+        assert.equal(fragment.level, '1:8');
+        // Enter still opens the message, and marks the box too.
+        await setText(tab, 'Magic level end', '13');
+        await tab.press('Enter');
+        await tab.waitFor(() => document.getElementById('MessageBox').open);
+        assert.equal((await messageBox(tab)).text, 'Warning: Magic level end-skill too high.');
+        await closeMessage(tab, 'Enter');
+        assert.deepEqual(await marks(tab), {status: 'Magic level end: Warning: Magic level end-skill too high.',
+          invalid: ['MagEnd'], stale: ANNOUNCED, half: [], dialog: false});
+        assert.deepEqual(await tab.errors(), []);
+      } finally {
+        await tab.close();
+      }
+    }],
+
+  ['fills the boxes from a link opened in the same tab, and calculates', async (engine, site) => {
+    const tab = await calculator(engine, `${site.address}#fist=10:80`);
+    try {
+      await waitForText(tab, 'SkillDuration_0', '219:05');
+      await setText(tab, 'Experience end level', '8');
+      await settle(tab);
+      const follow = async (fragment) => {
+        await tab.evaluate((href) => {
+          document.getElementById('SameTabLink')?.remove();
+          const link = Object.assign(document.createElement('a'), {id: 'SameTabLink', href, textContent: 'a link'});
+          document.body.append(link);
+        }, fragment);
+        await tab.click('#SameTabLink');
+      };
+      // Keys left out take the boxes' initial values, as a page opened on
+      // the link would have them.
+      await follow('#vocation=Knight&sword=10:80&level=1:5');
+      await waitForText(tab, 'SkillDuration_1', '219:05');
+      assert.deepEqual(await tab.evaluate(() => ['SkillEnd_0', 'SkillEnd_1', 'ExpEnd']
+        .map((id) => document.getElementById(id).value)), ['10', '80', '5']);
+      const shown = await outputs(tab);
+      assert.equal(shown['Fist fighting duration'], '00:00');
+      assert.equal(shown.Experience, '800');
+      assert.equal((await messageBox(tab)).open, false);
+      // A link whose request is refused says so as Enter would.
+      await follow('#magic=0:13');
+      await tab.waitFor(() => document.getElementById('MessageBox').open);
+      assert.equal((await messageBox(tab)).text, 'Warning: Magic level end-skill too high.');
+      await closeMessage(tab, 'Enter');
+      assert.equal(await tab.evaluate(() => document.getElementById('MagEnd').value), '13');
+      assert.deepEqual(await tab.errors(), []);
+    } finally {
+      await tab.close();
+    }
+  }],
+
+  ['says so when the module cannot start, and keeps a linked request for a reload', async (engine) => {
+    // A host whose policy lets no WebAssembly compile.
+    const folder = await mkdtemp(join(tmpdir(), 'tallyvane-blocked-'));
+    await cp(SITE, folder, {recursive: true});
+    const page = join(folder, 'index.html');
+    const html = await readFile(page, 'utf8');
+    const blocked = html.replace(" 'wasm-unsafe-eval'", '');
+    assert.notEqual(blocked, html, 'the page allows WebAssembly by its policy');
+    await writeFile(page, blocked);
+    const own = await serve({'/': folder});
+    const tab = await engine.open(`${own.address}#fist=10:80`);
+    try {
+      await tab.waitFor(() => document.documentElement.dataset.ready === 'failed');
+      const notice = await tab.evaluate(() => {
+        const element = document.getElementById('ModuleFailed');
+        return [element.getClientRects().length > 0, element.getAttribute('role'), element.textContent];
+      });
+      assert.deepEqual(notice, [true, 'alert', 'The calculator could not be loaded: this browser, or the ' +
+        'site\'s settings, did not let its WebAssembly module start. Reloading the page may help, or another browser.']);
+      await tab.click(`#${SPLASH.buttons[0].id}`);
+      await tab.waitFor(() => !document.getElementById('Mainform').hidden);
+      await setText(tab, 'Fist fighting end', '80');
+      await tab.press('Enter');
+      await settle(tab);
+      assert.equal((await messageBox(tab)).open, false);
+      assert.equal(await tab.evaluate(() => location.hash), '#fist=10:80');
+      assert.equal(await tab.evaluate(() => document.getElementById('ModuleFailed').getClientRects().length > 0),
+        true);
+    } finally {
+      await tab.close();
+      await own.close();
+      await rm(folder, {recursive: true, force: true});
     }
   }],
 
@@ -573,12 +747,34 @@ const CASES = [
           await ready(tab);
           const where = `${textScale * 100} % at ${width} px`;
           const card = await outOfReach(tab, '#SplashScreen');
+          // OK below the picture, whose words it would cover.
+          card.push(...await tab.evaluate(() => {
+            const picture = document.querySelector('#SplashScreen img').getBoundingClientRect();
+            const ok = document.getElementById('Command1').getBoundingClientRect();
+            return ok.top < picture.bottom - 0.5 ? [`OK at y = ${Math.round(ok.top)} over the picture, ` +
+              `which ends at ${Math.round(picture.bottom)}`] : [];
+          }));
           await tab.click(`#${SPLASH.buttons[0].id}`);
           await tab.waitFor(() => !document.getElementById('Mainform').hidden);
           await showWidest(tab);
           const calculator = await outOfReach(tab, '#Mainform');
-          if (card.length + calculator.length > 0) {
-            found[where] = {card, calculator};
+          // About's buttons and links inside the screen, nothing in it
+          // scrolled sideways.
+          await tab.click('#About');
+          await tab.waitFor(() => document.getElementById('Aboutform').open);
+          const about = await tab.evaluate(() => {
+            const dialog = document.getElementById('Aboutform');
+            const faults = [...dialog.querySelectorAll('button, a')].filter((element) => {
+              const box = element.getBoundingClientRect();
+              return box.left < -0.5 || box.right > innerWidth + 0.5;
+            }).map((element) => `${element.id} outside the screen`);
+            if (dialog.scrollWidth > dialog.clientWidth + 1) {
+              faults.push(`About ${dialog.scrollWidth} px wide in ${dialog.clientWidth}`);
+            }
+            return faults;
+          });
+          if (card.length + calculator.length + about.length > 0) {
+            found[where] = {card, calculator, about};
           }
         } finally {
           await tab.close();
@@ -674,6 +870,89 @@ const CASES = [
   ...planCases({calculator, ready, setText, outputs, messageBox, closeMessage, axeViolations,
     okId: SPLASH.buttons[0].id}),
 
+  ['keeps its build whole when a new one arrives half, online and offline, then takes the whole one',
+    async (engine) => {
+      const folder = await mkdtemp(join(tmpdir(), 'tallyvane-half-'));
+      const host = await serveCached(SITE);
+      const tab = await engine.open(host.address);
+      const build = () => document.querySelector('meta[name="tallyvane-build"]')?.content ?? 'first';
+      const cacheNames = () => tab.evaluate(async () =>
+        (await caches.keys()).filter((name) => name.startsWith('tallyvane-')));
+      // Asks for the server's build and waits until whatever it found has
+      // installed or failed to.
+      const lookForUpdate = () => tab.evaluate(async () => {
+        const registration = await navigator.serviceWorker.getRegistration();
+        await registration.update().catch(() => {});
+        for (let i = 0; i < 300 && registration.installing; ++i) {
+          await new Promise((done) => setTimeout(done, 50));
+        }
+        return Boolean(registration.waiting);
+      });
+      const calculates = async (where) => {
+        await ready(tab);
+        await tab.click(`#${SPLASH.buttons[0].id}`);
+        await setText(tab, 'Fist fighting end', '80');
+        await tab.press('Enter');
+        assert.equal((await outputs(tab))['Fist fighting duration'], '219:05', where);
+      };
+      try {
+        const whole = join(folder, 'whole');
+        const script = await laterBuild(whole);
+        // The same build with its new script cut short under its own name,
+        // labelled consistently, as a host serves it in the middle of a deploy.
+        const half = join(folder, 'half');
+        await cp(whole, half, {recursive: true});
+        const text = await readFile(join(half, script));
+        await writeFile(join(half, script), text.subarray(0, text.length >> 1));
+        await rm(join(half, `${script}.gz`), {force: true});
+
+        await ready(tab);
+        await tab.evaluate(async () => {
+          await navigator.serviceWorker.ready;
+        });
+        await tab.reload();
+        await tab.waitFor(() => navigator.serviceWorker.controller !== null);
+        const first = await cacheNames();
+        assert.equal(first.length, 1, `caches ${first}`);
+
+        host.deploy(half);
+        await tab.reload();
+        await ready(tab);
+        assert.equal(await lookForUpdate(), false, 'a half build waits for nothing');
+        assert.deepEqual(await cacheNames(), first, 'a failed install leaves no cache, and the old one whole');
+        assert.equal(await tab.evaluate(() => document.getElementById('UpdateReady').hidden), true);
+        assert.equal(await tab.evaluate(build), 'first');
+        host.setOffline(true);
+        await tab.reload();
+        await calculates('offline, after the half build');
+        assert.equal(await tab.evaluate(build), 'first');
+
+        host.setOffline(false);
+        host.deploy(whole);
+        await tab.reload();
+        await ready(tab);
+        assert.equal(await lookForUpdate(), true, 'the whole build installs');
+        await tab.waitFor(() => !document.getElementById('UpdateReady').hidden);
+        await tab.click('#Reload');
+        for (let tries = 0; (await tab.evaluate(build).catch(() => null)) !== 'later'; ++tries) {
+          assert.ok(tries < 200, 'the later build shows after Reload');
+          await new Promise((resolve) => setTimeout(resolve, 100));
+        }
+        await ready(tab);
+        const later = await cacheNames();
+        assert.equal(later.length, 1, `caches ${later}`);
+        assert.match(later[0], /^tallyvane-later-/);
+        host.setOffline(true);
+        await tab.reload();
+        await calculates('offline, after the whole build');
+        assert.equal(await tab.evaluate(build), 'later');
+      } finally {
+        await tab.close();
+        await host.close();
+        await rm(folder, {recursive: true, force: true});
+      }
+    }],
+
   ['web-screenshots', async (engine, site) => {
     await mkdir(SHOTS, {recursive: true});
     const shots = [
@@ -725,8 +1004,8 @@ for (const name of chosen) {
     let engine;
     let site;
     before(async () => {
-      engine = await launchEngine(name);
       site = await serveSite();
+      engine = await launchEngine(name, site.address);
     });
     after(async () => {
       await site?.close();

@@ -48,6 +48,23 @@ for (let i = 0; i < requests.length; ++i) {
     }
   }
 }
+// A lone surrogate has no UTF-8: the request is refused as the module
+// refuses such bytes, never encoded together with the unit after it. A
+// whole pair goes through.
+const surrogates = [
+  ['{"id":"\ud800"","fist":"10:80"}', 'error', 'not a JSON object: text that is not UTF-8 at byte 8', undefined],
+  ['{"id":"x\udc00","fist":"10:80"}', 'error', 'not a JSON object: text that is not UTF-8 at byte 9', undefined],
+  ['{"fist":"10:8\ud83d"}', 'error', 'not a JSON object: text that is not UTF-8 at byte 14', undefined],
+  ['{"id":"\ud83d\ude00","fist":"10:80"}', 'ok', undefined, '\u{1f600}'],
+];
+for (const [request, status, text, id] of surrogates) {
+  const answer = JSON.parse(calculate(request));
+  const found = [answer.status, answer.message?.text, answer.id];
+  if (JSON.stringify(found) !== JSON.stringify([status, text, id])) {
+    console.error(`${JSON.stringify(request)}: ${JSON.stringify(found)}`);
+    differences += 1;
+  }
+}
 if (nativeOutcomes.length !== requests.length) {
   console.error(`native gave ${nativeOutcomes.length} outcomes for ${requests.length} requests`);
   differences += 1;

@@ -1,24 +1,36 @@
 // The calculator window's behaviour: OK on the start-up card shows the
 // calculator; Enter in any of its controls, or Calculate, calculates through
 // the WebAssembly module and writes the produced outputs, then shows the
-// outcome's message, if any, as a modal box; About opens the credits. The
-// address carries the request, so that it can be shared and opened again.
+// outcome's message, if any, as a modal box. Between those, every change of
+// a box recalculates after a pause in typing, and a message goes to the
+// status line under the form instead. About opens the credits. The address
+// carries the request, so that it can be shared and opened again.
 'use strict';
 
 (() => {
   const byId = (id) => document.getElementById(id);
 
+  const form = byId('CalculatorForm');
   let calls = null; // set once the module is ready
+
+  // A module that cannot load or compile (a host's policy without
+  // 'wasm-unsafe-eval', a file cut short) says so; the address keeps its
+  // request for the reload that may answer it.
+  function moduleFailed() {
+    byId('ModuleFailed').hidden = false;
+    document.documentElement.dataset.ready = 'failed';
+  }
 
   function startModule() {
     if (typeof createTallyvane !== 'function') {
+      moduleFailed();
       return;
     }
     createTallyvane().then((module) => {
       calls = tallyvaneCalls(module);
       document.documentElement.dataset.ready = 'true';
       moduleReady();
-    });
+    }, moduleFailed);
   }
 
   function request(extra) {
@@ -56,19 +68,44 @@
     return `#${parts.join('&')}`;
   }
 
-  // A box takes no more than it could be typed into it.
+  // A box takes no more than it could be typed into it, and never half a
+  // character: a pair of surrogates is kept whole or left out.
   function fill(id, text) {
     const box = byId(id);
-    box.value = box.maxLength > 0 ? text.slice(0, box.maxLength) : text;
+    let end = box.maxLength > 0 ? Math.min(box.maxLength, text.length) : text.length;
+    if (end < text.length && /[\uD800-\uDBFF]/.test(text[end - 1]) && /[\uDC00-\uDFFF]/.test(text[end])) {
+      --end;
+    }
+    box.value = text.slice(0, end);
   }
 
-  // Fills the boxes from the address; returns whether it held a request.
+  // The boxes and choices as the page starts with them.
+  function resetBoxes() {
+    for (const control of form.elements) {
+      if (control.type === 'radio') {
+        control.checked = control.defaultChecked;
+      } else if (control instanceof HTMLSelectElement) {
+        control.selectedIndex = Math.max(0, [...control.options].findIndex((option) => option.defaultSelected));
+      } else if (control instanceof HTMLInputElement && !control.readOnly) {
+        control.value = control.defaultValue;
+      }
+    }
+  }
+
+  // Fills the boxes from the address, each key left out with its initial
+  // value, as a page opened on it would be; returns whether it held a
+  // request. An address without one changes nothing.
   let planAsked = '';
   function fillFromAddress() {
     const {vocation, promotionNo, ranges} = calls.fields;
+    const pairs = location.hash.slice(1).split('&');
+    const options = [vocation.option, promotionNo.option, ...ranges.map(({option}) => option)];
+    if (pairs.some((pair) => options.includes(decode(pair.split('=')[0])))) {
+      resetBoxes();
+    }
     let found = false;
     planAsked = '';
-    for (const pair of location.hash.slice(1).split('&')) {
+    for (const pair of pairs) {
       const [rawKey, raw = ''] = pair.split(/=(.*)/s);
       const key = decode(rawKey);
       if (key === vocation.option) {
@@ -129,9 +166,61 @@
   });
 
   const announcement = byId('Announcement');
+  const statusLine = byId('Status');
+  let invalidBox = null;
+  // Results as one types: once typing pauses, so that a figure half typed
+  // is not answered at every key.
+  const TYPING_PAUSE = 250;
+  let typingTimer = 0;
 
+  // The box a message is about, from the answer's field and part.
+  function boxOf(message) {
+    const range = calls.fields.ranges.find(({option}) => option === message?.field);
+    const text = range?.[message.part];
+    return text ? byId(text.id) : null;
+  }
+
+  // The status line says the last calculation's message, naming its box,
+  // which is marked invalid until a calculation no longer speaks of it.
+  function sayMessage(message) {
+    invalidBox?.removeAttribute('aria-invalid');
+    invalidBox?.removeAttribute('aria-describedby');
+    invalidBox = message ? boxOf(message) : null;
+    invalidBox?.setAttribute('aria-invalid', 'true');
+    invalidBox?.setAttribute('aria-describedby', 'Status');
+    const name = invalidBox?.getAttribute('aria-label');
+    statusLine.textContent = !message ? '' : name ? `${name}: ${message.text}` : message.text;
+  }
+
+  // An output the latest calculation did not produce no longer answers
+  // the boxes: it is marked, and described as such, until one does.
+  function writeOutputs(outputs) {
+    const heard = [];
+    for (const {key, id} of calls.outputs) {
+      const box = byId(id);
+      const produced = Object.hasOwn(outputs, key);
+      if (produced) {
+        box.value = outputs[key];
+        heard.push(`${box.getAttribute('aria-label')} ${box.value}`);
+      }
+      box.classList.toggle('stale', !produced);
+      if (produced) {
+        box.removeAttribute('aria-describedby');
+      } else {
+        box.setAttribute('aria-describedby', 'StaleNote');
+      }
+    }
+    return heard;
+  }
+
+  // A long text in a box may make an address a browser refuses to keep:
+  // the calculation stands all the same.
   function keepAddress() {
-    history.replaceState(history.state, '', addressFragment());
+    try {
+      history.replaceState(history.state, '', addressFragment());
+    } catch {
+      // the address keeps what it had
+    }
   }
 
   // What the plan and the characters are handed: the boxes, the module and
@@ -180,8 +269,12 @@
     charactersScript().then((characters) => characters.remember(page), () => {});
   }
 
-  // Returns whether a message box opened.
-  function calculateNow() {
+  // Calculates the boxes as they are. With modal, as Enter and Calculate
+  // do, a message opens a box and the live region reads the outputs out;
+  // otherwise the status line alone says it. Returns whether a message box
+  // opened.
+  function calculateNow(modal = true) {
+    clearTimeout(typingTimer);
     if (!calls) {
       return false; // not ready yet: nothing is said, and every typed text stays
     }
@@ -197,19 +290,14 @@
     // A request the module would not take is told as the window tells a
     // calculation that failed.
     if (!outcome || outcome.message?.code === 'usage' || typeof outcome.outputs !== 'object') {
-      announcement.textContent = '';
-      showMessage(calls.generalError);
-      return true;
+      outcome = {outputs: {}, message: calls.generalError};
     }
-    const heard = [];
-    for (const {key, id} of calls.outputs) {
-      if (Object.hasOwn(outcome.outputs, key)) {
-        const box = byId(id);
-        box.value = outcome.outputs[key];
-        heard.push(`${box.getAttribute('aria-label')} ${box.value}`);
-      }
+    const heard = writeOutputs(outcome.outputs);
+    sayMessage(outcome.message);
+    if (!modal) {
+      return false;
     }
-    announcement.textContent = heard.join(', ');
+    announcement.textContent = outcome.message ? '' : heard.join(', ');
     if (outcome.message) {
       showMessage(outcome.message);
       return true;
@@ -217,7 +305,6 @@
     return false;
   }
 
-  const form = byId('CalculatorForm');
   // Like the window's key preview: Enter in any control calculates, and
   // then still reaches the control. In a box it would also submit the
   // form: that is held back, so that one press calculates once.
@@ -243,6 +330,15 @@
     }
   });
 
+  function calculateSoon() {
+    clearTimeout(typingTimer);
+    if (calls && !byId('Mainform').hidden) {
+      typingTimer = setTimeout(() => calculateNow(false), TYPING_PAUSE);
+    }
+  }
+  form.addEventListener('input', calculateSoon);
+  form.addEventListener('change', calculateSoon);
+
   // An address with a request fills the boxes once the module has named
   // them, and is calculated as soon as the calculator shows and the module
   // can answer, whichever comes last.
@@ -262,6 +358,16 @@
     }
   }
 
+  // A link opened in this tab changes only the fragment: it is read as a
+  // page opened on it would read it. The page's own replaceState never
+  // comes here.
+  addEventListener('hashchange', () => {
+    if (calls && !messageBox.open) {
+      calculateOnShow = fillFromAddress();
+      calculateFromAddress();
+    }
+  });
+
   byId('Command1').addEventListener('click', () => {
     byId('SplashScreen').hidden = true;
     byId('Mainform').hidden = false;
@@ -272,17 +378,12 @@
   const about = byId('Aboutform');
   byId('About').addEventListener('click', () => {
     if (!about.open) {
-      about.show();
+      about.showModal();
     }
     byId('AboutClose').focus();
   });
   byId('AboutClose').addEventListener('click', () => about.close());
-  about.addEventListener('keydown', (event) => {
-    if (event.key === 'Escape') {
-      about.close();
-      byId('About').focus();
-    }
-  });
+  about.addEventListener('close', () => byId('About').focus());
 
   // Offline use and updates. The worker is registered once the module is
   // ready, so that its precache does not compete with the module for the
@@ -325,6 +426,10 @@
       });
     }).catch(() => {});
   }
+
+  byId('UpdateLater').addEventListener('click', () => {
+    byId('UpdateReady').hidden = true;
+  });
 
   byId('Reload').addEventListener('click', () => {
     const waiting = registration?.waiting;

@@ -52,12 +52,18 @@ function tallyvaneCalls(module) {
 
     // The answer, as JSON text; null when the request could not be handed
     // over: too long, or no memory for it. Every UTF-16 unit is at least a
-    // byte of UTF-8, so a long text is refused before it is measured.
+    // byte of UTF-8, so a long text is refused before it is measured. A
+    // lone surrogate has no UTF-8, and the encoder would take the unit after
+    // it into a character: the text up to it goes in, and then a surrogate's
+    // bytes, which the module refuses as text that is not UTF-8.
     answer(requestJson) {
       if (requestJson.length > limit) {
         return null;
       }
-      const size = module.lengthBytesUTF8(requestJson) + 1;
+      const lone = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/.exec(requestJson);
+      const text = lone ? requestJson.slice(0, lone.index) : requestJson;
+      const length = module.lengthBytesUTF8(text);
+      const size = length + (lone ? 3 : 0) + 1;
       if (size > limit + 1) {
         return null;
       }
@@ -70,7 +76,10 @@ function tallyvaneCalls(module) {
           return null;
         }
       }
-      module.stringToUTF8(requestJson, buffer, size);
+      module.stringToUTF8(text, buffer, size);
+      if (lone) {
+        module.HEAPU8.set([0xed, 0xa0, 0x80, 0], buffer + length);
+      }
       return module.UTF8ToString(module._tallyvane_calculate(buffer));
     },
   };

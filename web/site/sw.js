@@ -15,20 +15,43 @@ const NAMED = [
 // next one leaves it offline.
 const LATER = [
 @LATER@];
-// The page and the manifest keep their addresses. Checked with the
-// server, never taken from the HTTP cache unseen: a copy kept from an
-// older build must not enter this one's. Unchanged, each costs a 304.
-const CHECKED = ['./', './manifest.webmanifest'];
+// The page and the manifest keep their addresses, so the build writes
+// their SHA-256 here. Checked with the server, never taken from the HTTP
+// cache unseen: a copy kept from an older build must not enter this one's.
+// Unchanged, each costs a 304.
+const CHECKED = {
+@SUMS@};
 
-self.addEventListener('install', (event) => {
-  const fetched = [...CHECKED.map((file) => [file, 'no-cache']), ...NAMED.map((file) => [file, 'default'])];
-  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all(fetched.map(async ([file, mode]) => {
-    const response = await fetch(file, {cache: mode});
-    if (!response.ok) {
-      throw new Error(`${file}: ${response.status}`);
+// A deploy under way may serve a file cut short, or an older one under a
+// kept name. Each is held to its hash: the one in its name, or the build's
+// sum. A file the HTTP cache holds wrongly is asked for again past it.
+async function verified(file, mode) {
+  const expected = CHECKED[file] ?? /\.([0-9a-f]{8})\.[^./]+$/.exec(file)[1];
+  for (const cache of mode === 'default' ? ['default', 'reload'] : [mode]) {
+    const response = await fetch(file, {cache});
+    const sum = new Uint8Array(await crypto.subtle.digest('SHA-256', await response.clone().arrayBuffer()));
+    const hex = Array.from(sum, (byte) => byte.toString(16).padStart(2, '0')).join('');
+    if (response.ok && hex.startsWith(expected)) {
+      return response;
     }
-    await cache.put(file, response);
-  }))));
+  }
+  throw new Error(`${file} is not this build's`);
+}
+
+// A build that does not arrive whole is not installed, and leaves no cache:
+// the one before stays in use, online and offline.
+self.addEventListener('install', (event) => {
+  const files = [...Object.keys(CHECKED).map((file) => [file, 'no-cache']), ...NAMED.map((file) => [file, 'default'])];
+  event.waitUntil(Promise.all(files.map(async ([file, mode]) => [file, await verified(file, mode)]))
+    .then(async (responses) => {
+      const cache = await caches.open(CACHE);
+      try {
+        await Promise.all(responses.map(([file, response]) => cache.put(file, response)));
+      } catch (error) {
+        await caches.delete(CACHE);
+        throw error;
+      }
+    }));
 });
 
 self.addEventListener('message', (event) => {
