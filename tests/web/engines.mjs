@@ -156,8 +156,23 @@ async function puppeteerTab(page, closeContext, address) {
     page,
     seen,
     evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+    // Asked again and again from here: puppeteer's own waiting builds its
+    // function in the page, which the page's policy forbids and Firefox
+    // ESR 140, unlike later versions, holds it to.
     async waitFor(fn, ...args) {
-      await page.waitForFunction(fn, {timeout: 30000, polling: 50}, ...args);
+      const deadline = Date.now() + 30000;
+      while (!(await page.evaluate(fn, ...args).catch((error) => {
+        // A page that goes away under the question is asked again.
+        if (/context|navigat|destroyed|discarded/i.test(error.message)) {
+          return false;
+        }
+        throw error;
+      }))) {
+        if (Date.now() > deadline) {
+          throw new Error(`timed out waiting for ${fn}`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
     },
     async goto(url) {
       await page.goto(url, {waitUntil: 'load'});
