@@ -2,8 +2,9 @@
 # build's addresses, the module, the pictures, the home screen icons drawn
 # by RENDERICON, the licences, and a service worker whose cache is named
 # after the content, so that a new build replaces what browsers keep
-# offline. What the calculator needs is named after its content too, and
-# every file that compresses has a gzip copy beside it made by ZOPFLI.
+# offline. What the calculator needs is named after its content too, the
+# page's own scripts and styles lose their comments, and every file that
+# compresses has a gzip copy beside it made by ZOPFLI.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${OUTPUT})
@@ -38,6 +39,9 @@ foreach(file app.js module.js critical.css style.css)
 endforeach()
 # What only the plan and the characters need, fetched when first used.
 file(COPY ${CMAKE_CURRENT_LIST_DIR}/site/later DESTINATION ${OUTPUT})
+execute_process(
+    COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/compacttext.mjs ${OUTPUT}/critical.css ${OUTPUT}/style.css
+    COMMAND_ERROR_IS_FATAL ANY)
 file(COPY ${MODULE_DIR}/tallyvane.js ${MODULE_DIR}/tallyvane.wasm DESTINATION ${OUTPUT})
 # The pictures with their paths in relative commands, which compress better.
 foreach(picture splash tallyvane magic-level fist-fighting sword-club-axe shielding
@@ -205,6 +209,7 @@ foreach(file IN LISTS listed)
     endif()
 endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/site/sw.js ${OUTPUT}/sw.js @ONLY)
+execute_process(COMMAND ${NODE} ${CMAKE_CURRENT_LIST_DIR}/compacttext.mjs ${OUTPUT}/sw.js COMMAND_ERROR_IS_FATAL ANY)
 
 # A gzip copy of every file that compresses, for hosts that send one as it
 # is (and web/serve.mjs): Zopfli's are about 5 % smaller than a server's

@@ -575,14 +575,36 @@ describe('screenshots', () => {
     ['web-plan-magic-phone-dark', {width: 360, height: 740, deviceScaleFactor: 2}, true, 'plan-magic'],
     ['web-plan-levels', {width: 1280, height: 800}, false, 'plan-levels'],
     ['web-characters', {width: 360, height: 740, deviceScaleFactor: 2}, false, 'characters'],
+    ['web-phone-text200', {width: 320, height: 640, deviceScaleFactor: 2}, false, 'typed warning'],
   ];
   for (const [name, viewport, dark, step] of shots) {
     test(name, TIMEOUT, async () => {
       await mkdir(SHOTS, {recursive: true});
-      const {page, context} = step === 'startup'
-        ? await openPage(chromium.browser, site.address, {viewport, dark}) : await calculator({viewport, dark});
+      const {page, context} = step === 'startup' || step === 'typed warning'
+        ? await openPage(chromium.browser, null, {viewport, dark}) : await calculator({viewport, dark});
       try {
+        if (step === 'typed warning') {
+          // The browser's text at 200 %, and a warning met while typing.
+          const client = await page.createCDPSession();
+          await client.send('Page.enable');
+          await client.send('Page.setFontSizes', {fontSizes: {standard: 32, fixed: 26}});
+          await page.goto(site.address, {waitUntil: 'load'});
+          await ready(page);
+          await (await control(page, 'OK', 'button')).click();
+          await setText(page, 'Fist fighting end', '80');
+          await page.keyboard.press('Enter');
+          await setText(page, 'Fist fighting end', '151');
+          await page.waitForFunction(() => document.getElementById('Status').textContent !== '');
+          await page.evaluate(() => document.activeElement?.blur?.());
+          // As tall as the page, not fullPage: Chromium draws that at the
+          // default text size.
+          const height = await page.evaluate(() => document.scrollingElement.scrollHeight);
+          await page.setViewport({...viewport, height});
+          await page.screenshot({path: join(SHOTS, `${name}.png`)});
+          return;
+        }
         if (step === 'startup') {
+          await page.goto(site.address, {waitUntil: 'load'});
           await ready(page);
         } else if (step.startsWith('plan-')) {
           // A Sorcerer's magic level 0 to 70 with a third of level 0 done;
