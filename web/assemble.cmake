@@ -3,7 +3,7 @@
 # by RENDERICON, the licences, and a service worker whose cache is named
 # after the content, so that a new build replaces what browsers keep
 # offline. What the calculator needs is named after its content too, the
-# page's own scripts and styles lose their comments, and every file that
+# styles and the worker lose their comments, and every file that
 # compresses has a gzip copy beside it made by ZOPFLI.
 cmake_minimum_required(VERSION 3.25)
 

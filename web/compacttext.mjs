@@ -1,10 +1,11 @@
 // Usage: node compacttext.mjs FILE...
 //
-// Rewrites the page's own scripts and styles without what only their
-// readers need: comments on lines of their own, indentation and blank
-// lines, which are a third of what a first visit fetches of them. A line's
-// code is never touched, and a comment after code stays: the sources hold
-// no text that spans lines, so no line is inside a string.
+// Rewrites the page's styles and its service worker, which the page's
+// scripts' minifier does not see, without what only their readers need:
+// comments on lines of their own, indentation and blank lines, a third of
+// what a first visit fetches of them. A line's code is never touched, and
+// a comment after code stays: the sources hold no text that spans lines,
+// so no line is inside a string.
 import {readFileSync, writeFileSync} from 'node:fs';
 
 for (const file of process.argv.slice(2)) {
