@@ -161,7 +161,10 @@ async function puppeteerTab(page, closeContext, address) {
     // ESR 140, unlike later versions, holds it to.
     async waitFor(fn, ...args) {
       const deadline = Date.now() + 30000;
-      while (!(await page.evaluate(fn, ...args).catch((error) => {
+      // Only whether it holds comes back: an element the condition ends on
+      // is not something every protocol hands over.
+      const asked = `(async () => Boolean(await (${fn})(...${JSON.stringify(args)})))()`;
+      while (!(await page.evaluate(asked).catch((error) => {
         // A page that goes away under the question is asked again.
         if (/context|navigat|destroyed|discarded/i.test(error.message)) {
           return false;
