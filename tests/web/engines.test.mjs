@@ -846,6 +846,18 @@ const CASES = [
       assert.equal(await tab.evaluate(build), 'first', 'nothing changes before the player says so');
       assert.match(await tab.evaluate(() => document.getElementById('UpdateReady').textContent),
         /A new version of Tallyvane is ready\./);
+      // Below the card or the calculator, covering none of it; "Not now"
+      // puts it away until the next load, which offers the waiting build
+      // again.
+      assert.equal(await tab.evaluate(() => document.getElementById('UpdateReady').getBoundingClientRect().top >=
+        document.querySelector('#SplashScreen:not([hidden]), #Mainform:not([hidden])').getBoundingClientRect().bottom),
+      true, 'the notice covers the page');
+      await tab.click('#UpdateLater');
+      assert.equal(await tab.evaluate(() => document.getElementById('UpdateReady').hidden), true);
+      await tab.reload();
+      await ready(tab);
+      await tab.waitFor(() => !document.getElementById('UpdateReady').hidden);
+      assert.equal(await tab.evaluate(build), 'first');
       await tab.click('#Reload');
       // The page goes away under the question, and comes back as the other.
       for (let tries = 0; (await tab.evaluate(build).catch(() => null)) !== 'later'; ++tries) {
