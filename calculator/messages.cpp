@@ -6,7 +6,7 @@ namespace tallyvane {
 namespace {
 
 std::string ErrorTitle() {
-    return std::string(kProductTitle) + " - Error";
+    return std::string(kErrorTitle);
 }
 
 MessageSpec Warning(std::string text, MessageStyle style, std::optional<std::string> title,
