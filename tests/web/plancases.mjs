@@ -2,6 +2,7 @@
 // engine runs with the others: the share of a level done, the plan level by
 // level with its chart and CSV, and the characters kept on the device.
 import assert from 'node:assert/strict';
+import {serveSite} from './browser.mjs';
 
 const PERCENT_REFUSED = 'fist takes a PERCENT done from 0 to below 100 with at most 2 decimals, not "100"';
 const TITLE = 'Tallyvane 1.0';
@@ -245,6 +246,42 @@ export function planCases({calculator, ready, setText, outputs, messageBox, clos
         }), [true, true, true]);
       } finally {
         await small.close();
+      }
+    }],
+
+    ['the plan opens offline from the second visit on, without adding to the first', async (engine) => {
+      const own = await serveSite();
+      const tab = await engine.open(own.address);
+      const laterFiles = () => tab.evaluate(async () => {
+        const names = (await caches.keys()).filter((name) => name.startsWith('tallyvane-'));
+        const cache = await caches.open(names[0]);
+        return (await cache.keys()).map((request) => new URL(request.url).pathname)
+          .filter((path) => path.startsWith('/later/')).map((path) => path.replace(/\.[0-9a-f]{8}\./, '.')).sort();
+      });
+      try {
+        await ready(tab);
+        await tab.evaluate(async () => {
+          await navigator.serviceWorker.ready;
+        });
+        assert.deepEqual(await laterFiles(), [], 'the first visit keeps none of them');
+        await tab.reload();
+        await tab.waitFor(() => navigator.serviceWorker.controller !== null);
+        const all = ['/later/characters.css', '/later/characters.js', '/later/plan.css', '/later/plan.js'];
+        for (let tries = 0; (await laterFiles()).length < all.length; ++tries) {
+          assert.ok(tries < 200, `kept ${await laterFiles()}`);
+          await new Promise((resolve) => setTimeout(resolve, 50));
+        }
+        assert.deepEqual(await laterFiles(), all);
+        await own.close();
+        await tab.reload();
+        await afterOk(tab);
+        await setText(tab, 'Magic level end', '2');
+        await tab.click('#MagPlan');
+        assert.deepEqual((await plan(tab)).rows, [['0', '400', '400', '01:20'], ['1', '1200', '1600', '05:20']]);
+        assert.deepEqual(await tab.errors(), []);
+      } finally {
+        await tab.close();
+        await own.close();
       }
     }],
 
