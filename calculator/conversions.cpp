@@ -97,13 +97,18 @@ bool IsShortInteger(std::string_view text, double& value) {
 
 } // namespace
 
-double ParseNumber(std::string_view text) {
+std::string_view WithoutBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) {
         text.remove_prefix(1);
     }
     while (!text.empty() && IsBlank(text.back())) {
         text.remove_suffix(1);
     }
+    return text;
+}
+
+double ParseNumber(std::string_view text) {
+    text = WithoutBlanks(text);
     if (double value = 0.0; IsShortInteger(text, value)) {
         return value;
     }

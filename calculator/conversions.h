@@ -9,6 +9,10 @@
 
 namespace tallyvane {
 
+// The text without the spaces and tabs around it, which every number a
+// field takes may have.
+std::string_view WithoutBlanks(std::string_view text);
+
 // Reads a decimal number: optional spaces or tabs around it, an optional sign,
 // digits with an optional fraction ("5", "5.", ".5", "10.5") and an optional
 // exponent ("1e2", "1E-3"). The result never depends on the user's locale.

@@ -1,11 +1,9 @@
 #include "share.h"
 
+#include "conversions.h"
+
 namespace tallyvane {
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
@@ -22,12 +20,7 @@ std::int64_t CeilingOf(std::int64_t numerator, std::int64_t denominator) {
 } // namespace
 
 std::optional<std::int32_t> ParseShare(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && IsBlank(text.back())) {
-        text.remove_suffix(1);
-    }
+    text = WithoutBlanks(text);
     std::size_t i = 0;
     std::int32_t whole = 0;
     std::size_t digits = 0;
