@@ -148,18 +148,10 @@ void ThrowOutsideRange() {
 }
 
 std::int64_t RoundToInteger64(double value) {
-    // Below 2^63 truncating the magnitude is exact, and so is the fraction
-    // it leaves: from 2^52 on every double is whole and leaves none.
-    const double magnitude = std::fabs(value);
-    if (!(magnitude < 0x1p63)) {
+    if (!(std::fabs(value) < 0x1p63)) {
         throw CalculationError("outside the 64-bit range");
     }
-    const auto whole = static_cast<std::int64_t>(magnitude);
-    const double fraction = magnitude - static_cast<double>(whole);
-    const bool up = fraction > 0.5 || (fraction == 0.5 && (whole & 1) != 0);
-    // whole + 1 cannot overflow: a fraction is left only below 2^52.
-    const std::int64_t rounded = whole + (up ? 1 : 0);
-    return value < 0.0 ? -rounded : rounded;
+    return RoundedBelow2To63(value);
 }
 
 std::string IntegerText(std::int32_t value) {

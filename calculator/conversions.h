@@ -25,30 +25,36 @@ double ParseField(std::string_view text, std::string_view field);
 
 [[noreturn]] void ThrowOutsideRange();
 
-// The nearest 32-bit integer, an exact half going to the even neighbour.
-// Independent of the floating-point rounding mode. Throws CalculationError
-// when the value is not finite or the result leaves the 32-bit range.
-// Inline, as every level of every loop rounds.
-inline std::int32_t RoundToInteger(double value) {
-    // Below 2^32 the fraction left by truncating the magnitude is exact, so
-    // comparing it with a half decides the rounding without any rounding of
-    // its own and without consulting the current rounding mode. The test
-    // also refuses nan and the infinities.
+// The nearest integer to a value whose magnitude is below 2^63, an exact
+// half going to the even neighbour, independent of the floating-point
+// rounding mode. Below 2^63 the truncated magnitude is exact, and so is the
+// fraction it leaves (from 2^52 on every double is whole), so comparing the
+// fraction with a half decides the rounding without any rounding of its own.
+inline std::int64_t RoundedBelow2To63(double value) {
     const double magnitude = std::fabs(value);
-    if (!(magnitude < 0x1p32)) {
-        ThrowOutsideRange();
-    }
     const auto whole = static_cast<std::int64_t>(magnitude);
     const double fraction = magnitude - static_cast<double>(whole);
     // Without branches: which way a level rounds is as good as random, and
-    // a mispredicted branch costs more than all of this.
+    // a mispredicted branch costs more than all of this. whole + 1 cannot
+    // overflow, as a fraction is left only below 2^52.
     const bool up = (fraction > 0.5) | ((fraction == 0.5) & ((whole & 1) != 0));
     const std::int64_t rounded = whole + static_cast<int>(up);
-    const std::int64_t signedRounded = value < 0.0 ? -rounded : rounded;
-    if (signedRounded < INT32_MIN || signedRounded > INT32_MAX) {
+    return value < 0.0 ? -rounded : rounded;
+}
+
+// The nearest 32-bit integer, as RoundedBelow2To63 rounds. Throws
+// CalculationError when the value is not finite or the result leaves the
+// 32-bit range. Inline, as every level of every loop rounds.
+inline std::int32_t RoundToInteger(double value) {
+    // The test also refuses nan and the infinities.
+    if (!(std::fabs(value) < 0x1p32)) {
         ThrowOutsideRange();
     }
-    return static_cast<std::int32_t>(signedRounded);
+    const std::int64_t rounded = RoundedBelow2To63(value);
+    if (rounded < INT32_MIN || rounded > INT32_MAX) {
+        ThrowOutsideRange();
+    }
+    return static_cast<std::int32_t>(rounded);
 }
 
 // The same rounding to the nearest 64-bit integer, for figures that are
