@@ -160,8 +160,7 @@ std::string IntegerText(std::int32_t value) {
 
 namespace {
 
-// Kept apart from FormatDuration so that the magnitude of the lowest 32-bit
-// value still fits.
+// The text of a count of seconds that is not negative.
 //
 // The hours are seconds / 60 / 60 rounded down and the minutes seconds / 60
 // rounded down, mod 60, each with a "0" before it below 10. Below 2^32 the
@@ -186,22 +185,13 @@ std::string DurationText(std::int64_t seconds) {
 
 } // namespace
 
-std::string FormatDuration(std::int32_t seconds) {
+std::string FormatDuration(std::int64_t seconds) {
     // Durations are counts of tries or mana times a positive factor and never
     // negative. Should one be, it reads as a negative duration, rather than
-    // as the stray signs the plain steps would put inside both halves.
+    // as the stray signs the plain steps would put inside both halves. The
+    // magnitude of the lowest 64-bit value does not fit; no count of seconds
+    // comes near it.
     if (seconds < 0) {
-        std::string text = "-";
-        text += DurationText(-static_cast<std::int64_t>(seconds));
-        return text;
-    }
-    return DurationText(seconds);
-}
-
-std::string FormatDuration64(std::int64_t seconds) {
-    if (seconds < 0) {
-        // The magnitude of the lowest 64-bit value does not fit; no count of
-        // seconds comes near it.
         std::string text = "-";
         text += DurationText(seconds == INT64_MIN ? INT64_MAX : -seconds);
         return text;

@@ -66,10 +66,8 @@ std::int64_t RoundToInteger64(double value);
 std::string IntegerText(std::int32_t value);
 
 // Seconds as hours and minutes, "HH:MM", hours not limited to two digits;
-// the seconds below a full minute are dropped.
-std::string FormatDuration(std::int32_t seconds);
-
-// The same for a count of seconds kept in 64 bits.
-std::string FormatDuration64(std::int64_t seconds);
+// the seconds below a full minute are dropped. Takes the plan's 64-bit
+// counts as well as the calculation's 32-bit ones.
+std::string FormatDuration(std::int64_t seconds);
 
 } // namespace tallyvane

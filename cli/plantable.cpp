@@ -32,7 +32,7 @@ std::vector<std::string> Cells(const PlanRow& row) {
                                       std::to_string(row.total)};
     for (const auto& seconds : {row.seconds, row.minSeconds, row.maxSeconds}) {
         if (seconds) {
-            cells.push_back(FormatDuration64(*seconds));
+            cells.push_back(FormatDuration(*seconds));
         }
     }
     return cells;

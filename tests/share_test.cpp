@@ -116,12 +116,12 @@ TEST(RoundToInteger64, RoundsAsTheThirtyTwoBitOneDoes) {
     }
 }
 
-TEST(FormatDuration64, GoesOnPastThirtyTwoBits) {
-    EXPECT_EQ(FormatDuration64(0), "00:00");
-    EXPECT_EQ(FormatDuration64(2147483647), "596523:14");
-    EXPECT_EQ(FormatDuration64(2147483648), "596523:14");
-    EXPECT_EQ(FormatDuration64(3600000000000), "1000000000:00");
-    EXPECT_EQ(FormatDuration64(std::numeric_limits<std::int64_t>::max()), "2562047788015215:30");
+TEST(FormatDuration, GoesOnPastThirtyTwoBits) {
+    EXPECT_EQ(FormatDuration(0), "00:00");
+    EXPECT_EQ(FormatDuration(2147483647), "596523:14");
+    EXPECT_EQ(FormatDuration(2147483648), "596523:14");
+    EXPECT_EQ(FormatDuration(3600000000000), "1000000000:00");
+    EXPECT_EQ(FormatDuration(std::numeric_limits<std::int64_t>::max()), "2562047788015215:30");
 }
 
 TEST(ExactExperience, IsTheRoundedPolynomialWhereThatFitsThirtyTwoBits) {
