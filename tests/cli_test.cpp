@@ -2,8 +2,8 @@
 #include "calculator/conversions.h"
 #include "calculator/json/jsonstring.h"
 #include "calculator/json/requestjson.h"
-#include "cli/commandline.h"
 #include "cli/filestreambuffer.h"
+#include "clirun.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -23,30 +23,9 @@
 namespace tallyvane {
 namespace {
 
-struct Run {
-    int status;
-    std::string out, err;
-};
-
-Run RunCli(const std::vector<std::string>& arguments, const std::string& input = "") {
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = RunCommandLine(views, in, out, err);
-    return {status, out.str(), err.str()};
-}
-
 std::vector<std::string> With(std::vector<std::string> arguments, const char* extra) {
     arguments.emplace_back(extra);
     return arguments;
-}
-
-std::string Describe(const std::vector<std::string>& arguments) {
-    std::string text = "tallyvane-cli";
-    for (const auto& argument : arguments) {
-        text += " '" + argument + "'";
-    }
-    return text;
 }
 
 // Options as the keys of one --batch request line, value for value.
@@ -63,15 +42,6 @@ std::string OptionsLine(const std::vector<std::string>& arguments, const std::st
         }
     }
     return line.dump();
-}
-
-std::vector<nlohmann::json> AnswerLines(const std::string& out) {
-    std::vector<nlohmann::json> answers;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        answers.push_back(nlohmann::json::parse(line));
-    }
-    return answers;
 }
 
 // Each output as the plain form labels it and as JSON keys it, in the

@@ -4,7 +4,7 @@
 #include "calculator/json/requestoptions.h"
 #include "calculator/leveltext.h"
 #include "calculator/profiles.h"
-#include "cli/commandline.h"
+#include "clirun.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -18,27 +18,6 @@
 
 namespace tallyvane {
 namespace {
-
-struct Run {
-    int status;
-    std::string out, err;
-};
-
-Run RunCli(const std::vector<std::string>& arguments, const std::string& input = "") {
-    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = RunCommandLine(views, in, out, err);
-    return {status, out.str(), err.str()};
-}
-
-std::string Describe(const std::vector<std::string>& arguments) {
-    std::string text = "tallyvane-cli";
-    for (const auto& argument : arguments) {
-        text += " '" + argument + "'";
-    }
-    return text;
-}
 
 const std::string kTryHelp = "tallyvane-cli: try 'tallyvane-cli --help' for more information\n";
 
@@ -347,15 +326,6 @@ void ExpectFiguresAgree(const nlohmann::json& answer, const nlohmann::json& row,
             EXPECT_EQ(figures[i], expected[i]) << label << " " << row.dump();
         }
     }
-}
-
-std::vector<nlohmann::json> AnswerLines(const std::string& out) {
-    std::vector<nlohmann::json> answers;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);) {
-        answers.push_back(nlohmann::json::parse(line));
-    }
-    return answers;
 }
 
 // The row of level k holds the figures of the same request with the range
