@@ -59,12 +59,19 @@ void AppendWrapped(std::string& lines, std::string_view text, std::size_t indent
     }
 }
 
-std::string OptionSpelling(const CommandOption& option) {
+// "--fist START:END[:PERCENT]", as the usage writes an option.
+std::string UsageSpelling(const CommandOption& option) {
     std::string spelling = "--" + std::string(option.name);
     if (!option.value.empty()) {
         spelling += ' ';
         spelling += option.value;
     }
+    return spelling;
+}
+
+// The same with its alias, "--help, -h", as the options' table writes it.
+std::string OptionSpelling(const CommandOption& option) {
+    std::string spelling = UsageSpelling(option);
     if (!option.alias.empty()) {
         spelling += ", -";
         spelling += option.alias;
@@ -77,10 +84,7 @@ std::string Help() {
     std::string text = "Usage: tallyvane-cli";
     std::string batch, shows;
     for (const auto& option : kCommandOptions) {
-        std::string spelling = "--" + std::string(option.name);
-        if (!option.value.empty()) {
-            spelling += ' ' + std::string(option.value);
-        }
+        const std::string spelling = UsageSpelling(option);
         switch (option.action) {
         case OptionAction::Request:
         case OptionAction::Levels:
