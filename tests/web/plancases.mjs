@@ -130,9 +130,13 @@ export function planCases({calculator, ready, setText, outputs, messageBox, clos
         await tab.close();
 
         // Opened from the address, each part of the range in its box.
-        const opened = await engine.open(`${site.address}#vocation=Knight&fist=10:80:99.99&magic=0%3A3%3A5`);
+        const opened = await engine.open(`${site.address}#vocation=Knight&fist=10:80:99.99&magic=0%3A3%3A5&plan=colour`);
         try {
           await afterOk(opened);
+          // A plan of no range opens none.
+          await new Promise((resolve) => setTimeout(resolve, 300));
+          assert.equal(await opened.evaluate(() => Boolean(document.getElementById('Planform'))), false);
+          assert.deepEqual(await opened.errors(), []);
           assert.deepEqual(await boxTexts(opened, ['SkillStart_0', 'SkillEnd_0', 'SkillDone_0', 'MagEnd', 'MagDone']),
             ['10', '80', '99.99', '3', '5']);
           assert.equal((await outputs(opened))['Fist fighting duration'], '219:04');

@@ -121,7 +121,9 @@
           byId(promotion === 'yes' ? 'optPromoYes' : promotionNo.id).checked = true;
         }
       } else if (key === 'plan') {
-        planAsked = decode(raw);
+        // A plan of no range is ignored as an unknown key is.
+        const option = decode(raw);
+        planAsked = ranges.some((range) => range.option === option) ? option : '';
       } else {
         const range = ranges.find(({option}) => option === key);
         if (!range) {
