@@ -41,7 +41,8 @@ export async function launch() {
     headless: true,
     userDataDir,
     args,
-    timeout: 60000,
+    // Well within the minute a suite may take to say it cannot start.
+    timeout: 45000,
     protocolTimeout: 60000,
   });
   return {

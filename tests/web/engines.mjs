@@ -34,7 +34,7 @@ const LAUNCHERS = {chromium: launchChromium, firefox: launchFirefox, webkit: lau
 const BINARIES = {chromium: () => process.env.CHROMIUM ?? '/usr/bin/chromium',
   firefox: () => process.env.FIREFOX ?? '/usr/bin/firefox-esr',
   webkit: () => process.env.WEBKIT_WEBDRIVER ?? 'WebKitWebDriver'};
-export const DRIVE_TIMEOUT = 60000;
+export const DRIVE_TIMEOUT = 45000;
 
 // Races a step against the time an engine may take, so that an engine
 // that cannot be driven fails the suite with why, not the runner's timeout.
@@ -47,7 +47,8 @@ function within(ms, what, promise) {
 
 // Starts the engine and drives one tab through the calls the cases make:
 // a viewport, a page, a script. Fails within DRIVE_TIMEOUT, saying which
-// engine, which binary and what went wrong.
+// engine, which binary and what went wrong, so that a suite that cannot
+// run ends within a minute, well before the runner's timeout.
 export async function launchEngine(name, probeAddress) {
   if (!LAUNCHERS[name]) {
     throw new Error(`no such engine: ${name}`);
@@ -105,7 +106,8 @@ async function launchFirefox() {
         // Set per tab below: puppeteer's own viewport sends a command
         // that Firefox ESR 140 lacks.
         defaultViewport: null,
-        timeout: 60000,
+        // Well within the minute a suite may take to say it cannot start.
+        timeout: 45000,
         protocolTimeout: 60000,
         extraPrefsFirefox: {
           'layout.css.prefers-color-scheme.content-override': dark ? 0 : 1,
