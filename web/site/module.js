@@ -60,7 +60,10 @@ function tallyvaneCalls(module) {
       if (requestJson.length > limit) {
         return null;
       }
-      const lone = /[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/.exec(requestJson);
+      // Pairs are matched whole, so a surrogate matched alone is lone; no
+      // lookbehind, which older Safari cannot parse.
+      const lone = [...requestJson.matchAll(/[\uD800-\uDBFF][\uDC00-\uDFFF]|[\uD800-\uDFFF]/g)]
+        .find((match) => match[0].length === 1);
       const text = lone ? requestJson.slice(0, lone.index) : requestJson;
       const length = module.lengthBytesUTF8(text);
       const size = length + (lone ? 3 : 0) + 1;
