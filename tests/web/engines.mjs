@@ -81,12 +81,28 @@ async function launchChromium() {
       const viewport = {...DESKTOP, ...options.viewport};
       await page.setViewport(options.coarse ? {...viewport, hasTouch: true, isMobile: true} : viewport);
       await page.emulateMediaFeatures([{name: 'prefers-color-scheme', value: options.dark ? 'dark' : 'light'}]);
+      const tab = await puppeteerTab(page, () => context.close(), null);
       if (options.textScale && options.textScale !== 1) {
         const client = await page.createCDPSession();
         await client.send('Page.setFontSizes', {fontSizes: {standard: Math.round(16 * options.textScale),
           fixed: Math.round(13 * options.textScale)}});
+        // A whole page shot as a screen as tall as the page: Chromium draws
+        // one beyond the screen at its default text size.
+        const screenshot = tab.screenshot;
+        tab.screenshot = async (path, {fullPage = false} = {}) => {
+          if (!fullPage) {
+            return screenshot(path);
+          }
+          const height = await page.evaluate(() => document.scrollingElement.scrollHeight);
+          await page.setViewport({...page.viewport(), height: Math.max(height, viewport.height)});
+          await screenshot(path);
+          await page.setViewport({...page.viewport(), height: viewport.height});
+        };
       }
-      return puppeteerTab(page, () => context.close(), address);
+      if (address) {
+        await tab.goto(address);
+      }
+      return tab;
     },
     close,
   };
