@@ -36,6 +36,7 @@ test: build
 	@$(MAKE) --no-print-directory sanitizers
 	@$(MAKE) --no-print-directory arithmetic-builds
 	@$(MAKE) --no-print-directory web-test
+	@bash scripts/setup.sh accessibility
 	@ctest --preset $(PRESET) -j $(JOBS)
 
 # The calculator tests where the arithmetic differs: fused multiply-adds

@@ -31,6 +31,7 @@ SplashScreen::SplashScreen(QWidget* parent)
     setAttribute(Qt::WA_MacAlwaysShowToolWindow);
     MarkStartStep("start-up form");
     FinishWindowSetUp(this, {5640, 4620}, WindowIcon::Later);
+    KeepOffTaskBar(this);
     MarkStartStep("window set up");
     m_pictureRatio = devicePixelRatioF();
     m_picture = SplashPicture(LayoutFactor(), m_pictureRatio);

@@ -18,6 +18,11 @@ bool InWaylandSession();
 // transient for a leader window it never maps, which the compositor's
 // window manager may then never show. There it is a plain window without
 // a frame, so OK is still the one way on.
+//
+// On Windows it is a plain window with a fixed dialog frame, kept off the
+// task bar by KeepOffTaskBar: Qt shows a tool window without activating
+// it, and Wine, without a desktop window of its own, then asks the window
+// manager not to focus it, so that it never has the keyboard.
 Qt::WindowFlags StartupWindowFlags(const QString& platform, bool waylandSession);
 
 } // namespace tallyvane

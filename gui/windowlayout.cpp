@@ -79,7 +79,33 @@ int Rounded(double pixels) {
     return static_cast<int>(std::lround(pixels));
 }
 
+// The nearest multiple of step, and the next one up.
+int Snapped(int pixels, int step) {
+    return Rounded(static_cast<double>(pixels) / step) * step;
+}
+int SnappedUp(int pixels, int step) {
+    return (pixels + step - 1) / step * step;
+}
+
 } // namespace
+
+int DevicePixelStep(double ratio) {
+    // 8 covers every scale Windows and the desktops offer, in eighths.
+    for (int step = 1; step <= 8; ++step) {
+        const double device = step * ratio;
+        if (std::abs(device - std::round(device)) < 1e-6) {
+            return step;
+        }
+    }
+    return 1;
+}
+
+QRect OnDevicePixels(const QRect& place, int step) {
+    // Never smaller, so that every text still fits, and alike sizes stay
+    // alike: a square picture stays square.
+    return {Snapped(place.x(), step), Snapped(place.y(), step), SnappedUp(place.width(), step),
+            SnappedUp(place.height(), step)};
+}
 
 int Scaled(int twips, double factor) {
     return Rounded(twips / 15.0 * factor);
@@ -92,19 +118,29 @@ QRect Scaled(const QRect& twips, double factor) {
 
 void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition, double factor) {
     const QSize form = window->size();
+    // A control whose edge falls on a fraction of a device pixel loses its
+    // border's last row or column: every edge on a whole device pixel. The
+    // window's own corner is on one, and each control's parent is placed so.
+    const QScreen* screen = window->screen();
+    const int step = DevicePixelStep(screen ? screen->devicePixelRatio() : 1.0);
     // The form's controls are the named ones; a control's own parts are not.
     for (auto* control : window->findChildren<QWidget*>()) {
         if (control->objectName().isEmpty() || control->isWindow()) {
             continue;
         }
         const QRect place = control->geometry();
-        control->setGeometry(Rounded(place.x() * factor), Rounded(place.y() * factor),
-                             Rounded(place.width() * factor), Rounded(place.height() * factor));
+        control->setGeometry(
+            OnDevicePixels(QRect(Rounded(place.x() * factor), Rounded(place.y() * factor),
+                                 Rounded(place.width() * factor), Rounded(place.height() * factor)),
+                           step));
     }
-    const QSize size(Rounded(form.width() * factor), Rounded(form.height() * factor));
+    const QSize size =
+        OnDevicePixels(QRect(0, 0, Rounded(form.width() * factor), Rounded(form.height() * factor)),
+                       step)
+            .size();
     window->setFixedSize(size);
     QPoint position(Scaled(twipPosition.x(), factor), Scaled(twipPosition.y(), factor));
-    if (const QScreen* screen = window->screen()) {
+    if (screen) {
         // The position is the frame's, whose size the window manager tells
         // only once the window is up: allow for a title bar and borders.
         const QMargins frame(4, 32, 4, 4);

@@ -19,10 +19,20 @@ namespace tallyvane {
 int Scaled(int twips, double factor);
 QRect Scaled(const QRect& twips, double factor);
 
+// The smallest number of device-independent pixels that is a whole number
+// of device pixels at the ratio: 4 at 125 %, 2 at 150 %; 1 where none up to
+// 8 is.
+int DevicePixelStep(double ratio);
+
+// The place moved to the nearest multiple of step, and its size grown to
+// the next multiple.
+QRect OnDevicePixels(const QRect& place, int step);
+
 // Grows the window and every control of it from the size and place its
-// form gives them by the factor, and moves the window to its screen
-// position in twips, just far enough to stay on the screen. Once, right
-// after the form is set up.
+// form gives them by the factor, each edge on a whole device pixel of the
+// window's screen, and moves the window to its screen position in twips,
+// just far enough to stay on the screen. Once, right after the form is
+// set up.
 void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition, double factor);
 
 // A caption or figure as it sits in its control now: how wide it is drawn

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Tallyvane needs, and does nothing else when
 # they are all there already. Without arguments: what building and testing
-# need; "package", "bench", "screenshots", "session", "sources" (what
+# need; "accessibility" (what make test's AT-SPI case needs), "package",
+# "bench", "screenshots", "session", "sources" (what
 # scripts/debian-source.sh needs), "web" and "windows" add what those steps
 # need besides.
 set -euo pipefail
@@ -26,6 +27,9 @@ for extra in "$@"; do
     bench) packages+=(xvfb xauth libx11-dev libxdamage-dev) ;;
     screenshots) packages+=(xvfb xauth openbox firefox-esr gir1.2-webkit2-4.1 python3-gi-cairo) ;;
     session) packages+=(weston xwayland qt6-wayland) ;;
+    # The start-up window read through AT-SPI under a window manager.
+    accessibility) packages+=(xvfb xauth openbox xdotool x11-utils dbus-daemon dbus-bin
+        at-spi2-core gir1.2-atspi-2.0 python3-gi) ;;
     sources) packages+=(dpkg-dev xz-utils debian-archive-keyring) ;;
     web)
         packages+=(emscripten binaryen chromium dpkg-dev xz-utils debian-archive-keyring pngquant zopfli)

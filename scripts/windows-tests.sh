@@ -80,19 +80,59 @@ for setting in '>PerMonitorV2<' '>UTF-8<' 'Microsoft.Windows.Common-Controls'; d
 done
 strings -el "$win/tallyvane.exe" | grep -qx 'Tallyvane training calculator' || fail "tallyvane.exe has no version information"
 
+step "The winget manifest beside the packages"
+manifests=$win/packages/winget
+setup=$(ls "$win"/packages/Tallyvane-*-setup-x64.exe)
+# Each line that must be in each file, as winget's schema spells it.
+while IFS='|' read -r file line; do
+    [[ -f $manifests/$file ]] || { fail "no $file"; continue; }
+    grep -qxF -- "$line" "$manifests/$file" || fail "$file lacks \"$line\""
+done <<MANIFEST
+Tallyvane.Tallyvane.yaml|PackageIdentifier: Tallyvane.Tallyvane
+Tallyvane.Tallyvane.yaml|PackageVersion: "1.0"
+Tallyvane.Tallyvane.yaml|DefaultLocale: en-US
+Tallyvane.Tallyvane.yaml|ManifestType: version
+Tallyvane.Tallyvane.yaml|ManifestVersion: 1.10.0
+Tallyvane.Tallyvane.installer.yaml|PackageIdentifier: Tallyvane.Tallyvane
+Tallyvane.Tallyvane.installer.yaml|PackageVersion: "1.0"
+Tallyvane.Tallyvane.installer.yaml|InstallerType: nullsoft
+Tallyvane.Tallyvane.installer.yaml|  Silent: /S
+Tallyvane.Tallyvane.installer.yaml|  SilentWithProgress: /S
+Tallyvane.Tallyvane.installer.yaml|UpgradeBehavior: install
+Tallyvane.Tallyvane.installer.yaml|    Scope: user
+Tallyvane.Tallyvane.installer.yaml|      Custom: /CurrentUser
+Tallyvane.Tallyvane.installer.yaml|    Scope: machine
+Tallyvane.Tallyvane.installer.yaml|      Custom: /AllUsers
+Tallyvane.Tallyvane.installer.yaml|    InstallerUrl: https://tallyvane.example/download/Tallyvane-1.0-setup-x64.exe
+Tallyvane.Tallyvane.installer.yaml|# InstallerUrl is a placeholder: configure with TALLYVANE_INSTALLER_ADDRESS.
+Tallyvane.Tallyvane.installer.yaml|  - InstallerReturnCode: 2
+Tallyvane.Tallyvane.installer.yaml|ManifestType: installer
+Tallyvane.Tallyvane.installer.yaml|ManifestVersion: 1.10.0
+Tallyvane.Tallyvane.locale.en-US.yaml|PackageLocale: en-US
+Tallyvane.Tallyvane.locale.en-US.yaml|PackageName: Tallyvane
+Tallyvane.Tallyvane.locale.en-US.yaml|Publisher: The Tallyvane developers
+Tallyvane.Tallyvane.locale.en-US.yaml|License: MIT
+Tallyvane.Tallyvane.locale.en-US.yaml|ManifestType: defaultLocale
+Tallyvane.Tallyvane.locale.en-US.yaml|ManifestVersion: 1.10.0
+MANIFEST
+# The sum, once a scope, is the installer's, in the capitals winget writes.
+sum=$(sha256sum "$setup" | cut -d' ' -f1 | tr a-f A-F)
+sums=$(sed -n 's/^ *InstallerSha256: //p' "$manifests/Tallyvane.Tallyvane.installer.yaml" | sort -u)
+echo "InstallerSha256 $sums; the installer's $sum"
+[[ $sums == "$sum" && $(grep -c '^    InstallerSha256: ' "$manifests/Tallyvane.Tallyvane.installer.yaml") == 2 ]] ||
+    fail "the manifest's InstallerSha256 is not the installer's"
+# Nothing a YAML reader would take apart: no tabs, every line a key, a list
+# entry or a comment.
+if grep -nvE '^(#.*| *[A-Za-z0-9]+:( .*)?| *- [A-Za-z0-9]+(: .+)?)$' "$manifests"/*.yaml; then
+    fail "lines a manifest should not have"
+fi
+
 step "Wine"
 # After privatex.sh's own clean-up, which this replaces.
 trap 'wineserver -k 2>/dev/null || true; kill $private_x_server 2>/dev/null || true; rm -rf "$private_x_display" "$XDG_RUNTIME_DIR"' EXIT
 start_wine
-# Debian's Wine finds its own faces (fonts-wine) only in the prefix's font
-# folder: Tahoma, the dialog face, and Marlett, the caption buttons' glyphs.
-fonts_folder=$WINEPREFIX/drive_c/windows/Fonts
-if [[ ! -f $fonts_folder/marlett.ttf ]]; then
-    cp /usr/share/wine/fonts/{tahoma,tahomabd,marlett}.ttf "$fonts_folder/"
-    # Programs started from now on see them.
-    wineserver -k 2>/dev/null || true
-    wineserver -p 2>/dev/null || true
-fi
+# The prefix as Wine makes it, with none of Windows' faces copied in, as a
+# user's is: the windows must find a sans face of their own.
 wine --version
 
 deps=$root/build/windows-deps.cmake
@@ -257,6 +297,18 @@ stop_program() {
     done
 }
 
+# The screen's scale for the programs started from now on: Wine reads the
+# resolution as its server starts. Without a percentage, the default again.
+set_scale() {
+    if [[ -n ${1:-} ]]; then
+        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * $1 / 100)) /f >/dev/null
+    else
+        wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+    fi
+    wineserver -k 2>/dev/null || true
+    wineserver -p 2>/dev/null || true
+}
+
 step "Installer: silent install and uninstall, per user and for all users"
 # install_round MODE KEY: /CurrentUser registers under HKCU, /AllUsers
 # under HKLM.
@@ -320,6 +372,44 @@ if start_program "$folder"; then
     [[ -n $after && $after != "$before" ]] || fail "Enter did not press OK"
     stop_program
 fi
+
+step "Installer: the start-up window has the keyboard without Wine's desktop, at 100 and 150 %"
+# As a user's prefix runs: each window an X window of its own, which
+# openbox focuses or not. Enter must press OK at once, and after another
+# window took the keyboard, a click on the picture must give it back.
+wine reg delete 'HKCU\Software\Wine\Explorer' /v Desktop /f >/dev/null 2>&1 || true
+startup_window() { xdotool search --name '^Tallyvane 1\.0$' 2>/dev/null | head -1; }
+for percent in 100 150; do
+    set_scale $percent
+    for way in launch click; do
+        start_program "$folder" || continue
+        for _ in $(seq 50); do
+            before=$(top_windows)
+            [[ $before == *foreground ]] && break
+            sleep 0.2
+        done
+        if [[ $way == click ]]; then
+            xlogo >/dev/null 2>&1 &
+            other=$!
+            sleep 1
+            xdotool search --sync --name '^xlogo$' windowactivate --sync >/dev/null 2>&1 || true
+            xdotool mousemove --window "$(startup_window)" 20 20 click 1
+            sleep 1
+        fi
+        xdotool key Return
+        for _ in $(seq 50); do
+            after=$(top_windows)
+            [[ -n $after && $after != "$before" ]] && break
+            sleep 0.2
+        done
+        echo "$percent %, $way: start-up window $before; after Enter $after"
+        [[ -n $after && $after != "$before" ]] || fail "at $percent %, Enter did not press OK after the $way"
+        [[ $way != click ]] || kill "$other" 2>/dev/null || true
+        stop_program
+    done
+done
+set_scale
+wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Tallyvane /f >/dev/null
 
 step "Installer: the uninstaller and the installer with the program running"
 # Every file dated alike, so that a file replaced shows.
@@ -422,26 +512,38 @@ echo "/AddToPath with a PATH of ${#long} characters: status $status"
 [[ "$(user_path)" == "$long" ]] || fail "the installer changed a PATH too long for it"
 wine reg query "$user_key" >/dev/null 2>&1 && fail "the installer installed with a PATH it cannot change"
 wine reg delete 'HKCU\Environment' /v Path /f >/dev/null 2>&1 || true
-
-# The screen's scale for the programs started from now on: Wine reads the
-# resolution as its server starts. Without a percentage, the default again.
-set_scale() {
-    if [[ -n ${1:-} ]]; then
-        wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d $((96 * $1 / 100)) /f >/dev/null
-    else
-        wine reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+# PATH comes back as it was in type too: none at all when there was none,
+# and a REG_SZ one still REG_SZ.
+path_type() { wine reg query 'HKCU\Environment' /v Path 2>/dev/null | tr -d '\r' | grep -o 'REG_[A-Z_]*' || true; }
+for before in none 'REG_SZ C:\keep;C:\own'; do
+    if [[ $before != none ]]; then
+        wine reg add 'HKCU\Environment' /v Path /t "${before%% *}" /d "${before#* }" /f >/dev/null
     fi
-    wineserver -k 2>/dev/null || true
-    wineserver -p 2>/dev/null || true
-}
+    install /CurrentUser /AddToPath || fail "the installer failed with /AddToPath"
+    on="$(path_type) $(user_path)"
+    folder=$(installed_folder "$user_key")
+    uninstall "$folder"
+    after="$(path_type) $(user_path)"
+    [[ -n $after && $after != ' ' ]] || after=none
+    echo "PATH $before: with tallyvane-cli $on; after the uninstall $after"
+    expected_on="REG_EXPAND_SZ $cli_folder"
+    [[ $before == none ]] || expected_on="$before;$cli_folder"
+    [[ $on == "$expected_on" ]] || fail "PATH $before became \"$on\" with tallyvane-cli, not \"$expected_on\""
+    [[ $after == "$before" ]] || fail "PATH $before came back as \"$after\""
+    expect_no_trace "$folder"
+done
+wine reg delete 'HKCU\Environment' /v Path /f >/dev/null 2>&1 || true
 
-step "Whole glyphs at 100, 125, 150 and 200 % on the Windows platform"
+step "Whole glyphs and border lines at 100, 125, 150 and 200 % on the Windows platform"
 # Qt picks its font engine by the scale, so each is drawn at its own.
 for percent in 100 125 150 200; do
     set_scale $percent
     glyphs=$win/glyphstrokes-$percent.log
     timeout 120 wine "$win/glyphstrokes.exe" >"$glyphs" 2>&1 </dev/null || fail "strokes lost at $percent %"
     tr -d '\r' <"$glyphs" | grep ' font ' || true
+    borders=$win/borderlines-$percent.log
+    timeout 120 wine "$win/borderlines.exe" >"$borders" 2>&1 </dev/null || fail "border lines missing at $percent %"
+    tr -d '\r' <"$borders" | grep -v '^QStandardPaths' || true
 done
 
 step "Screenshots of the three windows under Wine at 100, 125 and 150 %"

@@ -137,7 +137,8 @@ private slots:
         QTest::newRow("Wayland") << "wayland" << true << int(Qt::Window) << true;
         QTest::newRow("Wayland, no session variables")
             << "wayland" << false << int(Qt::Window) << true;
-        QTest::newRow("Windows") << "windows" << false << int(Qt::Tool) << false;
+        // Shown active, so that Wine lets the window manager focus it.
+        QTest::newRow("Windows") << "windows" << false << int(Qt::Window) << false;
     }
 
     void theStartupWindowsFlagsSuitTheSession() {

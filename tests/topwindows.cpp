@@ -1,5 +1,6 @@
 // Lists the visible top-level windows whose title starts with the one given,
-// as "WIDTHxHEIGHT" lines, the foreground one marked "foreground": for
+// as "WIDTHxHEIGHT style STYLE exstyle EXSTYLE" lines, the foreground one
+// marked "foreground": for
 // scripts/windows-tests.sh, which sees Wine's desktop only as one X window.
 //   topwindows TITLE
 #include <cstdio>
@@ -18,7 +19,9 @@ BOOL CALLBACK List(HWND window, LPARAM) {
     }
     RECT client;
     GetClientRect(window, &client);
-    std::printf("%ldx%ld%s\n", client.right - client.left, client.bottom - client.top,
+    std::printf("%ldx%ld style 0x%lx exstyle 0x%lx%s\n", client.right - client.left,
+                client.bottom - client.top, GetWindowLongW(window, GWL_STYLE),
+                GetWindowLongW(window, GWL_EXSTYLE),
                 window == GetForegroundWindow() ? " foreground" : "");
     return TRUE;
 }

@@ -155,8 +155,18 @@ private slots:
         qInfo("%s: factor %.4f (%g/60)", qPrintable(face), factor, factor * 60);
         QVERIFY(factor >= 1.0);
         QCOMPARE(std::round(factor * 60), factor * 60);
+        // Each edge on a whole device pixel: places at multiples of 4 at
+        // 125 %, of 2 at 150 %, and sizes grown to the next one.
+        const qreal ratio = m_splash->devicePixelRatioF();
+        const int step = ratio == 1.25 ? 4 : ratio == 1.5 ? 2 : 1;
         auto scaled = [factor](int twips) {
             return static_cast<int>(std::lround(twips / 15.0 * factor));
+        };
+        auto place = [&](int twips) {
+            return static_cast<int>(std::lround(scaled(twips) / double(step))) * step;
+        };
+        auto size = [&](int twips) {
+            return (scaled(twips) + step - 1) / step * step;
         };
         const struct {
             QWidget* window;
@@ -167,12 +177,41 @@ private slots:
             {About(), {3375, 4590}},
         };
         for (const auto& [window, twips] : windows) {
-            QCOMPARE(window->size(), QSize(scaled(twips.width()), scaled(twips.height())));
+            QCOMPARE(window->size(), QSize(size(twips.width()), size(twips.height())));
         }
         const auto* vocation = Calculator()->findChild<QWidget*>("cboVocation");
-        QCOMPARE(vocation->geometry(), QRect(scaled(480), scaled(240), scaled(1335), scaled(315)));
+        QCOMPARE(vocation->geometry(), QRect(place(480), place(240), size(1335), size(315)));
         const auto* brukan = About()->findChild<QWidget*>("LinkBrukan");
-        QCOMPARE(brukan->geometry(), QRect(scaled(120), scaled(600), scaled(1455), scaled(255)));
+        QCOMPARE(brukan->geometry(), QRect(place(120), place(600), size(1455), size(255)));
+    }
+
+    void edgesFallOnWholeDevicePixels_data() {
+        QTest::addColumn<double>("ratio");
+        QTest::addColumn<int>("step");
+        QTest::newRow("100 %") << 1.0 << 1;
+        QTest::newRow("125 %") << 1.25 << 4;
+        QTest::newRow("150 %") << 1.5 << 2;
+        QTest::newRow("175 %") << 1.75 << 4;
+        QTest::newRow("200 %") << 2.0 << 1;
+        QTest::newRow("225 %") << 2.25 << 4;
+        QTest::newRow("110 %, no step up to 8") << 1.1 << 1;
+    }
+
+    void edgesFallOnWholeDevicePixels() {
+        QFETCH(double, ratio);
+        QFETCH(int, step);
+        QCOMPARE(DevicePixelStep(ratio), step);
+        if (step == 1 && ratio != std::round(ratio)) {
+            return; // left as the factor gave it
+        }
+        const QRect place = OnDevicePixels(QRect(13, 6, 22, 22), step);
+        for (const int edge :
+             {place.x(), place.y(), place.x() + place.width(), place.y() + place.height()}) {
+            QCOMPARE(edge * ratio, std::round(edge * ratio));
+        }
+        QVERIFY(place.width() >= 22);
+        QCOMPARE(place.width(), place.height());
+        QVERIFY(std::abs(place.x() - 13) <= step / 2 && std::abs(place.y() - 6) <= step / 2);
     }
 
     void theFactorIsTheOneTheFormsNeed_data() { faces_data(); }
@@ -210,6 +249,49 @@ private slots:
             CaptionFace(installed,
                         [&scalable](const QString& family) { return scalable.contains(family); }),
             face);
+    }
+
+    // Debian's faces, each in a sans and a serif cut.
+    void serifFacesAreKnownByTheirShape_data() {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<bool>("serif");
+        QTest::newRow("DejaVu Sans") << "DejaVu Sans" << false;
+        QTest::newRow("DejaVu Serif") << "DejaVu Serif" << true;
+        QTest::newRow("Liberation Sans") << "Liberation Sans" << false;
+        QTest::newRow("Liberation Serif") << "Liberation Serif" << true;
+    }
+
+    void serifFacesAreKnownByTheirShape() {
+        QFETCH(QString, face);
+        QFETCH(bool, serif);
+        QFont font(face);
+        if (QFontInfo(font).family() != face) {
+            QSKIP(qPrintable(face + " is not installed"));
+        }
+        QCOMPARE(IsSerifFace(font), serif);
+    }
+
+    void aSerifDialogFaceFallsBackOnASansOne_data() {
+        QTest::addColumn<QStringList>("installed");
+        QTest::addColumn<QStringList>("serif");
+        QTest::addColumn<QString>("face");
+        QTest::newRow("Windows") << QStringList{"Arial", "Segoe UI", "Tahoma", "Times New Roman"}
+                                 << QStringList{"Times New Roman"} << "Tahoma";
+        // Wine maps a face it lacks to what the host has: not sans then.
+        QTest::newRow("a fresh Wine prefix")
+            << QStringList{"C059", "Tahoma", "DejaVu Sans", "Liberation Sans"}
+            << QStringList{"C059", "Tahoma"} << "DejaVu Sans";
+        QTest::newRow("no sans face")
+            << QStringList{"C059", "Tahoma"} << QStringList{"C059", "Tahoma"} << QString();
+    }
+
+    void aSerifDialogFaceFallsBackOnASansOne() {
+        QFETCH(QStringList, installed);
+        QFETCH(QStringList, serif);
+        QFETCH(QString, face);
+        QCOMPARE(SansFallback(installed,
+                              [&serif](const QString& family) { return serif.contains(family); }),
+                 face);
     }
 
     // The table the build writes, against what the calculator gives now.

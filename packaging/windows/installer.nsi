@@ -55,6 +55,7 @@ Var AllUsers      ; 1 for all users, 0 for the current user
 Var ModeGiven     ; 1 when /AllUsers or /CurrentUser said which
 Var FolderGiven   ; 1 when /D= said where
 Var AddToPath     ; 1 to put tallyvane-cli on PATH
+Var PathType      ; the type of the PATH ReadPath read: 1 REG_SZ, 2 REG_EXPAND_SZ, 0 none
 Var AllUsersButton
 Var CurrentUserButton
 
@@ -161,10 +162,12 @@ Function ${un}ReadPath
     StrCpy $1 0x80000001 ; HKEY_CURRENT_USER
   ${EndIf}
   ; RRF_RT_ANY | RRF_NOEXPAND: the size in bytes of the value as stored.
-  System::Call 'advapi32::RegGetValueW(p r1, w R1, w "Path", i 0x1000ffff, p 0, p 0, *i .r2) i .r3'
+  System::Call 'advapi32::RegGetValueW(p r1, w R1, w "Path", i 0x1000ffff, *i .r4, p 0, *i .r2) i .r3'
   StrCpy $R0 ""
   StrCpy $R9 0
+  StrCpy $PathType 0
   ${If} $3 = 0
+    StrCpy $PathType $4
     IntOp $2 $2 / 2
     IntOp $2 $2 + 260 ; room for the folder added
     ${If} $2 >= ${NSIS_MAX_STRLEN}
@@ -219,6 +222,20 @@ Function ${un}RemovePathEntry
   StrCpy $R0 $R4
 FunctionEnd
 
+; Writes $R0 back as the PATH that ReadPath read, of the same type, so that
+; a REG_SZ one stays one; a new one is REG_EXPAND_SZ, as Windows keeps it.
+; An empty one goes: there was none before the folder was put on it.
+Function ${un}WritePath
+  ${If} $R0 == ""
+    DeleteRegValue SHCTX $R1 "Path"
+  ${ElseIf} $PathType = 1
+    WriteRegStr SHCTX $R1 "Path" $R0
+  ${Else}
+    WriteRegExpandStr SHCTX $R1 "Path" $R0
+  ${EndIf}
+  SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=500
+FunctionEnd
+
 ; Takes the command line program's folder off PATH.
 Function ${un}TakeCliOffPath
   Call ${un}ReadPath
@@ -230,8 +247,7 @@ Function ${un}TakeCliOffPath
   StrCpy $R2 "$INSTDIR\${CLI_FOLDER}"
   Call ${un}RemovePathEntry
   ${If} $R3 = 1
-    WriteRegExpandStr SHCTX $R1 "Path" $R0
-    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=500
+    Call ${un}WritePath
   ${EndIf}
 FunctionEnd
 
@@ -394,8 +410,7 @@ Section /o "Add tallyvane-cli to PATH" PathSection
         StrCpy $R0 "$6$R2;"
       ${EndIf}
     ${EndIf}
-    WriteRegExpandStr SHCTX $R1 "Path" $R0
-    SendMessage ${HWND_BROADCAST} ${WM_SETTINGCHANGE} 0 "STR:Environment" /TIMEOUT=500
+    Call WritePath
   ${EndIf}
 SectionEnd
 

@@ -57,4 +57,90 @@ installer=$packages/Tallyvane-$version-setup-x64.exe
     -DICON="$icon" -DOUTFILE="$installer" -DRUNNING_MUTEX="$running_mutex" -DWIZARD="$wizard" \
     -DURL="$download_address" "$source_dir/packaging/windows/installer.nsi"
 (cd "$packages" && sha256sum "${zip##*/}" "${installer##*/}" >SHA256SUMS)
+
+# The winget manifest, in the multi-file form the community repository
+# takes: the version, the installer with its sum, both scopes and the silent
+# switches, and the default locale. Unless the build says where the
+# installer is published, its address is a placeholder, and says so.
+winget=$packages/winget
+rm -rf "$winget"
+mkdir -p "$winget"
+identifier=Tallyvane.Tallyvane
+manifest_version=1.10.0
+installer_sum=$(sha256sum "$installer" | cut -d' ' -f1 | tr a-f A-F)
+installer_address=$installer_address
+placeholder=
+if [[ -z $installer_address ]]; then
+    installer_address="https://tallyvane.example/download/${installer##*/}"
+    placeholder="# InstallerUrl is a placeholder: configure with TALLYVANE_INSTALLER_ADDRESS."$'\n'
+fi
+release_date=$(date -u -d @"$SOURCE_DATE_EPOCH" +%Y-%m-%d)
+schema() { echo "# yaml-language-server: \$schema=https://aka.ms/winget-manifest.$1.$manifest_version.schema.json"; }
+{
+    schema version
+    cat <<MANIFEST
+PackageIdentifier: $identifier
+PackageVersion: "$version"
+DefaultLocale: en-US
+ManifestType: version
+ManifestVersion: $manifest_version
+MANIFEST
+} >"$winget/$identifier.yaml"
+{
+    schema installer
+    printf '%s' "$placeholder"
+    cat <<MANIFEST
+PackageIdentifier: $identifier
+PackageVersion: "$version"
+InstallerType: nullsoft
+InstallModes:
+  - interactive
+  - silent
+  - silentWithProgress
+InstallerSwitches:
+  Silent: /S
+  SilentWithProgress: /S
+# Run again, the installer updates the install in place, in its mode.
+UpgradeBehavior: install
+# While Tallyvane runs it changes nothing and ends with status 2.
+ExpectedReturnCodes:
+  - InstallerReturnCode: 2
+    ReturnResponse: packageInUse
+ReleaseDate: $release_date
+Installers:
+  - Architecture: x64
+    Scope: user
+    InstallerUrl: $installer_address
+    InstallerSha256: $installer_sum
+    InstallerSwitches:
+      Custom: /CurrentUser
+  - Architecture: x64
+    Scope: machine
+    InstallerUrl: $installer_address
+    InstallerSha256: $installer_sum
+    InstallerSwitches:
+      Custom: /AllUsers
+    ElevationRequirement: elevatesSelf
+ManifestType: installer
+ManifestVersion: $manifest_version
+MANIFEST
+} >"$winget/$identifier.installer.yaml"
+{
+    schema defaultLocale
+    cat <<MANIFEST
+PackageIdentifier: $identifier
+PackageVersion: "$version"
+PackageLocale: en-US
+Publisher: The Tallyvane developers
+PackageName: Tallyvane
+PackageUrl: $download_address
+License: MIT
+Copyright: Copyright (c) 2026 The Tallyvane developers
+ShortDescription: $summary
+Moniker: tallyvane
+ManifestType: defaultLocale
+ManifestVersion: $manifest_version
+MANIFEST
+} >"$winget/$identifier.locale.en-US.yaml"
+find "$winget" -exec touch -h -d @"$SOURCE_DATE_EPOCH" {} +
 ls -l "$zip" "$installer" | awk '{print $5, $9}'

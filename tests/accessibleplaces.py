@@ -1,0 +1,109 @@
+#!/usr/bin/python3
+# Reads the start-up window and its OK button through AT-SPI, as a screen
+# reader or magnifier does, and holds them against where X shows them: the
+# window's extents must be its X geometry, OK must lie inside it, and a
+# click at the middle of OK's extents, as an assistive tool clicks, must
+# press it. Run by accessibleplaces.sh under a window manager.
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+TITLE = "Tallyvane 1.0"
+
+
+def find(accessible, role, name):
+    if accessible is None:
+        return None
+    if accessible.get_role_name() == role and accessible.get_name() == name:
+        return accessible
+    for i in range(accessible.get_child_count()):
+        found = find(accessible.get_child_at_index(i), role, name)
+        if found is not None:
+            return found
+    return None
+
+
+def startup_window():
+    """The showing window with OK in it: the calculator has the same title."""
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        application = desktop.get_child_at_index(i)
+        if application is None or application.get_name() != "tallyvane":
+            continue
+        for j in range(application.get_child_count()):
+            window = application.get_child_at_index(j)
+            if (window is not None and window.get_name() == TITLE
+                    and window.get_state_set().contains(Atspi.StateType.SHOWING)):
+                ok = find(window, "push button", "OK")
+                if ok is not None:
+                    return window, ok
+    return None, None
+
+
+def x_geometry():
+    """Where X shows the window: its top left on the screen and its size."""
+    ids = []
+    for _ in range(50):
+        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tallyvane 1\\.0$"],
+                             capture_output=True, text=True).stdout.split()
+        if ids:
+            break
+        time.sleep(0.1)
+    if len(ids) != 1:
+        raise SystemExit(f"accessibleplaces: {len(ids)} windows titled {TITLE} on the X screen")
+    info = subprocess.check_output(["xwininfo", "-id", ids[0]], text=True)
+    fields = {}
+    for line in info.splitlines():
+        key, _, value = line.strip().partition(":")
+        fields[key] = value.strip()
+    return tuple(int(fields[key]) for key in
+                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+
+def extents(accessible):
+    box = accessible.get_extents(Atspi.CoordType.SCREEN)
+    return (box.x, box.y, box.width, box.height)
+
+
+def main():
+    window = ok = None
+    for _ in range(100):
+        window, ok = startup_window()
+        if window is not None:
+            break
+        time.sleep(0.1)
+    if window is None:
+        print("accessibleplaces: no start-up window with OK on the accessibility bus")
+        return 1
+    shown = x_geometry()
+    accessible = extents(window)
+    button = extents(ok)
+    print(f"start-up window: X shows {shown}, AT-SPI says {accessible}; OK at {button}")
+    failed = False
+    if accessible != shown:
+        print("FAILED: the window's AT-SPI extents are not where X shows it")
+        failed = True
+    x, y, width, height = button
+    if not (shown[0] <= x and x + width <= shown[0] + shown[2] and shown[1] <= y
+            and y + height <= shown[1] + shown[3] and width > 0 and height > 0):
+        print("FAILED: OK's AT-SPI extents are not inside the window X shows")
+        failed = True
+    # As a tool clicks what it has read: at the middle of the extents.
+    subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"],
+                   check=True)
+    for _ in range(50):
+        if startup_window()[0] is None:
+            break
+        time.sleep(0.1)
+    else:
+        print("FAILED: a click at the middle of OK's extents did not press it")
+        failed = True
+    return 1 if failed else 0
+
+
+sys.exit(main())
