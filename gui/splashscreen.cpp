@@ -63,6 +63,19 @@ void SplashScreen::paintEvent(QPaintEvent*) {
         }
         QPainter painter(this);
         painter.drawImage(QPointF(0, 0), m_picture);
+        // The window's size is rounded to whole device pixels, so it may be
+        // a pixel or two larger than the picture: its last column and row
+        // carry on to the edges.
+        const QSizeF shown = m_picture.deviceIndependentSize();
+        const QSizeF pixels = m_picture.size();
+        if (width() > shown.width()) {
+            painter.drawImage(QRectF(shown.width(), 0, width() - shown.width(), shown.height()),
+                              m_picture, QRectF(pixels.width() - 1, 0, 1, pixels.height()));
+        }
+        if (height() > shown.height()) {
+            painter.drawImage(QRectF(0, shown.height(), width(), height() - shown.height()),
+                              m_picture, QRectF(0, pixels.height() - 1, pixels.width(), 1));
+        }
     }
     if (!m_drawn) {
         MarkStartStep("drawing the picture");

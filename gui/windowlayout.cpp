@@ -12,6 +12,7 @@
 #include <QStyleOption>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tallyvane {
 namespace {
@@ -124,15 +125,27 @@ void ApplyWindowLayout(QWidget* window, const QPoint& twipPosition, double facto
     const QScreen* screen = window->screen();
     const int step = DevicePixelStep(screen ? screen->devicePixelRatio() : 1.0);
     // The form's controls are the named ones; a control's own parts are not.
+    // Each is placed by where it sits in the window, not in its frame, so
+    // that controls in line stay in line whichever frame holds them; a
+    // frame comes before what it holds.
+    struct Place {
+        QWidget* control;
+        QRect inWindow;
+    };
+    std::vector<Place> places;
     for (auto* control : window->findChildren<QWidget*>()) {
-        if (control->objectName().isEmpty() || control->isWindow()) {
-            continue;
+        if (!control->objectName().isEmpty() && !control->isWindow()) {
+            places.push_back({control, {control->mapTo(window, QPoint(0, 0)), control->size()}});
         }
-        const QRect place = control->geometry();
-        control->setGeometry(
-            OnDevicePixels(QRect(Rounded(place.x() * factor), Rounded(place.y() * factor),
-                                 Rounded(place.width() * factor), Rounded(place.height() * factor)),
-                           step));
+    }
+    for (const auto& [control, form] : places) {
+        const QRect grown =
+            OnDevicePixels(QRect(Rounded(form.x() * factor), Rounded(form.y() * factor),
+                                 Rounded(form.width() * factor), Rounded(form.height() * factor)),
+                           step);
+        const QWidget* parent = control->parentWidget();
+        const QPoint origin = parent == window ? QPoint(0, 0) : parent->mapTo(window, QPoint(0, 0));
+        control->setGeometry(grown.translated(-origin));
     }
     const QSize size =
         OnDevicePixels(QRect(0, 0, Rounded(form.width() * factor), Rounded(form.height() * factor)),

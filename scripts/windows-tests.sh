@@ -520,10 +520,11 @@ for before in none 'REG_SZ C:\keep;C:\own'; do
         wine reg add 'HKCU\Environment' /v Path /t "${before%% *}" /d "${before#* }" /f >/dev/null
     fi
     install /CurrentUser /AddToPath || fail "the installer failed with /AddToPath"
-    on="$(path_type) $(user_path)"
+    # No Path value at all: reg query fails, which is no failure here.
+    on="$(path_type) $(user_path || true)"
     folder=$(installed_folder "$user_key")
     uninstall "$folder"
-    after="$(path_type) $(user_path)"
+    after="$(path_type) $(user_path || true)"
     [[ -n $after && $after != ' ' ]] || after=none
     echo "PATH $before: with tallyvane-cli $on; after the uninstall $after"
     expected_on="REG_EXPAND_SZ $cli_folder"

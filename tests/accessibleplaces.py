@@ -47,22 +47,26 @@ def startup_window():
 
 def x_geometry():
     """Where X shows the window: its top left on the screen and its size."""
-    ids = []
-    for _ in range(50):
-        ids = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Tallyvane 1\\.0$"],
-                             capture_output=True, text=True).stdout.split()
-        if ids:
-            break
+    for _ in range(150):
+        shown = []
+        tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
+        for line in tree.splitlines():
+            if f'"{TITLE}"' not in line:
+                continue
+            info = subprocess.run(["xwininfo", "-id", line.split()[0]], capture_output=True,
+                                  text=True).stdout
+            fields = {}
+            for field in info.splitlines():
+                key, _, value = field.strip().partition(":")
+                fields[key] = value.strip()
+            if fields.get("Map State") == "IsViewable":
+                shown.append(tuple(int(fields[key]) for key in (
+                    "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")))
+        if len(shown) == 1:
+            return shown[0]
         time.sleep(0.1)
-    if len(ids) != 1:
-        raise SystemExit(f"accessibleplaces: {len(ids)} windows titled {TITLE} on the X screen")
-    info = subprocess.check_output(["xwininfo", "-id", ids[0]], text=True)
-    fields = {}
-    for line in info.splitlines():
-        key, _, value = line.strip().partition(":")
-        fields[key] = value.strip()
-    return tuple(int(fields[key]) for key in
-                 ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+    print(tree)
+    raise SystemExit(f"accessibleplaces: {len(shown)} windows titled {TITLE} on the X screen")
 
 
 def extents(accessible):

@@ -16,6 +16,11 @@ fi
 openbox --sm-disable >/dev/null 2>&1 &
 window_manager=$!
 trap 'kill $program_pid $window_manager 2>/dev/null || true' EXIT
+# The window manager in charge before the window appears, as on a desktop.
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.1
+done
 # Asking for its address starts the accessibility bus, as a session does.
 for _ in $(seq 50); do
     dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \

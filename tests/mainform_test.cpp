@@ -7,6 +7,7 @@
 
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -241,6 +242,7 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("parent");
         QTest::addColumn<QRect>("twips");
+        QTest::addColumn<QPoint>("parentOrigin");
         const struct {
             const char* name;
             const char* parent;
@@ -282,8 +284,14 @@ private slots:
             {"MaxDuration", "Frame4", {1440, 960, 735, 285}},
             {"About", "Mainform", {2880, 3600, 1575, 255}},
         };
+        // Each control is placed by where it sits in the window, so that
+        // boxes in line stay in line whichever frame holds them.
+        QHash<QString, QPoint> origins{{"Mainform", {0, 0}}};
         for (const auto& control : layout) {
-            QTest::newRow(control.name) << control.name << control.parent << control.twips;
+            const QPoint origin = origins.value(control.parent);
+            origins.insert(control.name, origin + control.twips.topLeft());
+            QTest::newRow(control.name)
+                << control.name << control.parent << control.twips << origin;
         }
     }
 
@@ -291,9 +299,13 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, parent);
         QFETCH(QRect, twips);
+        QFETCH(QPoint, parentOrigin);
         auto* widget = Control<QWidget>(control);
         QCOMPARE(widget->parentWidget()->objectName(), parent);
-        QCOMPARE(widget->geometry(), Scaled(twips));
+        const QRect inWindow = Scaled(twips.translated(parentOrigin));
+        QCOMPARE(widget->geometry(),
+                 QRect(inWindow.topLeft() - Scaled(QRect(parentOrigin, QSize(1, 1))).topLeft(),
+                       Scaled(twips).size()));
     }
 
     void theWindowHasItsCaptionAndFixedSize() {

@@ -179,10 +179,15 @@ private slots:
         for (const auto& [window, twips] : windows) {
             QCOMPARE(window->size(), QSize(size(twips.width()), size(twips.height())));
         }
+        // Both in a frame at (120, 120) twips, and placed by where they sit
+        // in the window.
+        auto inFrame = [&](int twips) {
+            return place(120 + twips) - place(120);
+        };
         const auto* vocation = Calculator()->findChild<QWidget*>("cboVocation");
-        QCOMPARE(vocation->geometry(), QRect(place(480), place(240), size(1335), size(315)));
+        QCOMPARE(vocation->geometry(), QRect(inFrame(480), inFrame(240), size(1335), size(315)));
         const auto* brukan = About()->findChild<QWidget*>("LinkBrukan");
-        QCOMPARE(brukan->geometry(), QRect(place(120), place(600), size(1455), size(255)));
+        QCOMPARE(brukan->geometry(), QRect(inFrame(120), inFrame(600), size(1455), size(255)));
     }
 
     void edgesFallOnWholeDevicePixels_data() {
