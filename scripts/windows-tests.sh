@@ -18,7 +18,7 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 # Wine's desktop process, started with the first program, draws every
 # window of the run: on a private X server, so the screenshot has them.
-PRIVATE_X_SCREEN=1280x900x24
+PRIVATE_X_SCREEN=1600x1100x24
 source "$root/scripts/privatex.sh"
 unset QT_QPA_PLATFORM
 
@@ -558,7 +558,7 @@ mkdir -p "$shots"
 for percent in 100 125 150; do
     set_scale $percent
     tour=$shots/tour-$percent.log
-    timeout 120 wine explorer /desktop=Tallyvane,1280x900 "$win/windowstour.exe" >"$tour" 2>&1 &
+    timeout 120 wine explorer /desktop=Tallyvane,1600x1100 "$win/windowstour.exe" >"$tour" 2>&1 &
     tour_pid=$!
     for _ in $(seq 600); do
         grep -q shown "$tour" && break
