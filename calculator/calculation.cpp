@@ -1,6 +1,7 @@
 #include "calculation.h"
 
 #include "calculationerror.h"
+#include "checkedarithmetic.h"
 #include "conversions.h"
 #include "countedloop.h"
 #include "growthtables.h"
@@ -20,22 +21,6 @@
 
 namespace tallyvane {
 namespace {
-
-std::int32_t CheckedAdd(std::int32_t a, std::int32_t b) {
-    std::int32_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        throw CalculationError("32-bit overflow");
-    }
-    return sum;
-}
-
-std::int32_t CheckedSubtract(std::int32_t a, std::int32_t b) {
-    std::int32_t difference = 0;
-    if (__builtin_sub_overflow(a, b, &difference)) {
-        throw CalculationError("32-bit overflow");
-    }
-    return difference;
-}
 
 // The amount of a level, less the share of it already done when it is the
 // first level counted. Every level's amount is a whole number (mana to a

@@ -1,6 +1,7 @@
 #include "plan.h"
 
 #include "calculationerror.h"
+#include "checkedarithmetic.h"
 #include "conversions.h"
 #include "countedloop.h"
 #include "growthtables.h"
@@ -15,22 +16,6 @@
 
 namespace tallyvane {
 namespace {
-
-std::int64_t Add(std::int64_t a, std::int64_t b) {
-    std::int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        throw CalculationError("64-bit overflow");
-    }
-    return sum;
-}
-
-std::int64_t Multiply(std::int64_t a, std::int64_t b) {
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product)) {
-        throw CalculationError("64-bit overflow");
-    }
-    return product;
-}
 
 // The range's counted levels as Calculate's loop counts them: from the
 // start while the counter is not above the end less one, the counter a
@@ -148,8 +133,8 @@ void SetTime(PlanRow& row, const VocationProfile& profile) {
     switch (kPlanColumns[row.range].time) {
     case PlanTime::Seconds:
         row.seconds = row.range == Range::Magic
-                          ? Multiply(profile.regenerationSeconds, row.total)
-                          : Multiply(static_cast<std::int64_t>(kSecondsPerTry), row.total);
+                          ? CheckedMultiply(std::int64_t{profile.regenerationSeconds}, row.total)
+                          : CheckedMultiply(static_cast<std::int64_t>(kSecondsPerTry), row.total);
         break;
     case PlanTime::MinMaxSeconds: {
         const auto tries = static_cast<double>(row.total);
@@ -178,7 +163,7 @@ void PlanRange(const CalculationRequest& request, Range range, const VocationPro
             if (i == 0 && share != 0) {
                 row.amount = LeftAfterShare(row.amount, share);
             }
-            total = Add(total, row.amount);
+            total = CheckedAdd(total, row.amount);
             row.total = total;
             SetTime(row, profile);
             rows.push_back(row);
