@@ -33,22 +33,14 @@ std::int32_t LeftOfLevel(std::int32_t amount, double level, double start, std::i
     return static_cast<std::int32_t>(LeftAfterShare(amount, share));
 }
 
-// Anything up to half a try rounds to none (a tie goes to the even 0).
-auto QuietTriesThrough(SkillKind kind, const VocationProfile& profile) {
-    return [kind, &profile] {
-        return QuietThrough(BaseTries(kind), profile.MultiplierFor(kind), 10.0, 0.5);
-    };
-}
-
 void ComputeMagic(const CalculationRequest& request, const VocationProfile& profile,
                   GrowthPowers& growth, CalculationResult& result) {
     const RangeTexts& texts = request.ranges[Range::Magic];
     const RequestRange& range = kRanges[Range::Magic];
     const double start = ParseField(texts.start, range.start.field);
     const double end = ParseField(texts.end, range.end.field) - 1.0;
-    // Up to 9 mana rounds to the multiple of 20 below, which is 0.
     auto quiet = [&profile] {
-        return QuietThrough(400.0, profile.magicBase, 0.0, 9.0);
+        return QuietManaThrough(profile);
     };
     std::int32_t total = 0;
     PowerSequence& powers = growth.For(profile.magicBase);
@@ -67,14 +59,17 @@ void ComputeMagic(const CalculationRequest& request, const VocationProfile& prof
 void ComputeCloseCombat(const CalculationRequest& request, const VocationProfile& profile,
                         GrowthPowers& growth, CalculationResult& result) {
     for (std::size_t row = 0; row < kCloseCombatRanges.size(); ++row) {
-        const auto kind = static_cast<SkillKind>(row + 1);
+        const SkillKind kind = SkillOf(kCloseCombatRanges[row]);
         const RangeTexts& texts = request.ranges[kCloseCombatRanges[row]];
         const RequestRange& range = kRanges[kCloseCombatRanges[row]];
         const double start = ParseField(texts.start, range.start.field);
         const double end = ParseField(texts.end, range.end.field) - 1.0;
         double tries = 0.0;
         PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
-        CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
+        const auto quiet = [&] {
+            return QuietTriesThrough(kind, profile);
+        };
+        CountedLoop(start, end, quiet, [&](double level) {
             const std::int32_t levelTries = TriesFromPower(kind, powers.Next(level - 10.0));
             tries += LeftOfLevel(levelTries, level, start, texts.share);
         });
@@ -93,7 +88,10 @@ void ComputeDistance(const CalculationRequest& request, const VocationProfile& p
     const double end = ParseField(texts.end, range.end.field) - 1.0;
     std::int32_t tries = 0;
     PowerSequence& powers = growth.For(profile.MultiplierFor(kind));
-    CountedLoop(start, end, QuietTriesThrough(kind, profile), [&](double level) {
+    const auto quiet = [&] {
+        return QuietTriesThrough(kind, profile);
+    };
+    CountedLoop(start, end, quiet, [&](double level) {
         const std::int32_t levelTries = TriesFromPower(kind, powers.Next(level - 10.0));
         tries = CheckedAdd(tries, LeftOfLevel(levelTries, level, start, texts.share));
     });

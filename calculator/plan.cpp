@@ -3,7 +3,6 @@
 #include "calculationerror.h"
 #include "checkedarithmetic.h"
 #include "conversions.h"
-#include "countedloop.h"
 #include "growthtables.h"
 #include "limits.h"
 #include "power/doublerounding.h"
@@ -64,17 +63,19 @@ std::int64_t Experience(double level) {
 class LevelAmount {
 public:
     LevelAmount(Range range, const VocationProfile& profile)
-        : m_range(range), m_kind(KindOf(range)), m_base(BaseOf(range, profile)),
-          m_powers(GrowthTables(), m_base) {}
+        : m_range(range), m_kind(SkillOf(range)), m_profile(profile),
+          m_powers(GrowthTables(), BaseOf(range, profile)) {}
 
     std::int64_t Of(double level) {
         switch (m_range) {
         case Range::Magic:
-            return IsQuiet(level, 400.0, 0.0, 9.0) ? 0 : ManaFromPower64(m_powers.Next(level));
+            return IsQuiet(level, 0.0, [&] { return QuietManaThrough(m_profile); })
+                       ? 0
+                       : ManaFromPower64(m_powers.Next(level));
         case Range::Level:
             return Experience(level + 1.0) - Experience(level);
         default:
-            return IsQuiet(level, BaseTries(m_kind), 10.0, 0.5)
+            return IsQuiet(level, 10.0, [&] { return QuietTriesThrough(m_kind, m_profile); })
                        ? 0
                        : TriesFromPower64(m_kind, m_powers.Next(level - 10.0));
         }
@@ -82,14 +83,16 @@ public:
 
 private:
     // Whether the level costs nothing, as Calculate's loop skips such
-    // levels: the amount rounds to 0 up to the level QuietThrough finds, so
-    // far below the start of a skill no power need be worked out.
-    bool IsQuiet(double level, double factor, double offset, double bound) {
+    // levels: the amount rounds to 0 up to the level quietThrough finds, so
+    // far below the start of a skill no power need be worked out. offset is
+    // the level whose power is 1.
+    template <typename Quiet>
+    bool IsQuiet(double level, double offset, Quiet&& quietThrough) {
         if (level > offset - 1.0) {
             return false; // a level this high always costs something
         }
         if (!m_quietThrough) {
-            m_quietThrough = QuietThrough(factor, m_base, offset, bound);
+            m_quietThrough = quietThrough();
         }
         return level <= *m_quietThrough;
     }
@@ -101,26 +104,13 @@ private:
         case Range::Level:
             return 1.0; // no powers
         default:
-            return profile.MultiplierFor(KindOf(range));
-        }
-    }
-
-    static SkillKind KindOf(Range range) {
-        switch (range) {
-        case Range::Sword:
-            return SkillKind::SwordClubAxe;
-        case Range::Shielding:
-            return SkillKind::Shielding;
-        case Range::Distance:
-            return SkillKind::Distance;
-        default:
-            return SkillKind::Fist;
+            return profile.MultiplierFor(SkillOf(range));
         }
     }
 
     Range m_range;
     SkillKind m_kind;
-    double m_base;
+    const VocationProfile& m_profile;
     PowerSequence m_powers;
     std::optional<double> m_quietThrough;
 };

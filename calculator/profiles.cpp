@@ -2,6 +2,7 @@
 
 #include "calculationerror.h"
 #include "conversions.h"
+#include "countedloop.h"
 #include "power/power.h"
 #include "power/rounded.h"
 
@@ -61,6 +62,14 @@ VocationProfile ProfileFor(std::string_view vocation, bool promotionNo) {
 
 std::span<const double> GrowthFactors() {
     return kGrowthFactors;
+}
+
+double QuietManaThrough(const VocationProfile& profile) {
+    return QuietThrough(400.0, profile.magicBase, 0.0, 9.0);
+}
+
+double QuietTriesThrough(SkillKind kind, const VocationProfile& profile) {
+    return QuietThrough(BaseTries(kind), profile.MultiplierFor(kind), 10.0, 0.5);
 }
 
 double ExperienceBeforeRounding(double level) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "conversions.h"
+#include "request.h"
 
 #include <array>
 #include <cstddef>
@@ -84,6 +85,30 @@ inline std::int64_t ManaFromPower64(double power) {
 }
 inline std::int64_t TriesFromPower64(SkillKind kind, double power) {
     return RoundToInteger64(BaseTries(kind) * power);
+}
+
+// The highest whole level whose mana, as ManaFromPower works it out, is
+// none: up to 9 mana rounds to the multiple of 20 below, which is 0. For
+// CountedLoop's quietThrough, and for the plan's levels that cost nothing.
+double QuietManaThrough(const VocationProfile& profile);
+
+// The same for the tries of a skill, as TriesFromPower works them out:
+// anything up to half a try rounds to none (a tie goes to the even 0).
+double QuietTriesThrough(SkillKind kind, const VocationProfile& profile);
+
+// The skill a range trains: one of the close-combat ranges or distance
+// fighting.
+constexpr SkillKind SkillOf(Range range) {
+    switch (range) {
+    case Range::Sword:
+        return SkillKind::SwordClubAxe;
+    case Range::Shielding:
+        return SkillKind::Shielding;
+    case Range::Distance:
+        return SkillKind::Distance;
+    default:
+        return SkillKind::Fist;
+    }
 }
 
 // Every try of close combat takes two seconds.
