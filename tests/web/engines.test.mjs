@@ -310,6 +310,11 @@ const CASES = [
       assert.deepEqual(shown.boxes, FORM.boxes.map(({text, output, maxLength}) => ({value: text, output,
         maxLength: maxLength ?? (output ? null : 40)})));
       assert.deepEqual(shown.radios, FORM.radios.map(({text, checked}) => ({text, checked})));
+      // Distance's two figures keep their names in sight once calculated.
+      assert.deepEqual(await tab.evaluate(() => ['MinDuration', 'MaxDuration'].map((id) => {
+        const label = document.getElementById(id).labels[0];
+        return [label?.textContent, label?.getClientRects().length > 0];
+      })), [['minimum', true], ['maximum', true]]);
       assert.deepEqual(shown.buttons, FORM.buttons.map((button) => button.text));
       assert.deepEqual(shown.ids.filter((id, i) => shown.ids.indexOf(id) !== i), [], 'ids used twice');
 
@@ -559,6 +564,15 @@ const CASES = [
           document.getElementById('Status').getAttribute('aria-live')]), ['status', 'polite']);
         const fragment = Object.fromEntries(new URLSearchParams((await tab.evaluate(() => location.hash)).slice(1)));
         assert.equal(fragment.level, '1:8');
+        // An address the browser refuses to keep leaves the calculation standing.
+        await tab.evaluate(() => {
+          history.replaceState = () => {
+            throw new DOMException('The address is too long', 'SecurityError');
+          };
+        });
+        await setText(tab, 'Fist fighting end', '81');
+        await tab.press('Enter');
+        assert.equal((await outputs(tab))['Fist fighting duration'], '241:02');
         // Enter still opens the message, and marks the box too.
         await setText(tab, 'Magic level end', '13');
         await tab.press('Enter');
@@ -597,6 +611,12 @@ const CASES = [
       assert.equal(shown['Fist fighting duration'], '00:00');
       assert.equal(shown.Experience, '800');
       assert.equal((await messageBox(tab)).open, false);
+      // A text longer than its box is cut where the box ends, never inside
+      // a character: a pair of surrogates across the bound goes whole.
+      await follow(`#fist=${encodeURIComponent(`${'9'.repeat(39)}\u{1f600}`)}:80`);
+      await tab.waitFor(() => document.getElementById('SkillStart_0').value.startsWith('999'));
+      assert.deepEqual(await tab.evaluate(() => [document.getElementById('SkillStart_0').value,
+        document.getElementById('SkillStart_0').maxLength]), ['9'.repeat(39), 40]);
       // A link whose request is refused says so as Enter would.
       await follow('#magic=0:13');
       await tab.waitFor(() => document.getElementById('MessageBox').open);
