@@ -642,8 +642,9 @@ describe('screenshots', () => {
           await page.waitForSelector('#MessageBox[open]');
         }
         await page.evaluate(() => document.activeElement?.blur?.());
-        // A dialog as the screen shows it; the page whole.
-        await page.screenshot({path: join(SHOTS, `${name}.png`), fullPage: !/^(plan|characters)/.test(step)});
+        // A dialog as the screen shows it, its backdrop over the screen; a
+        // page without one whole.
+        await page.screenshot({path: join(SHOTS, `${name}.png`), fullPage: !/^(plan|characters|about|warning)/.test(step)});
       } finally {
         await context.close();
       }
