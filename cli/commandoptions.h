@@ -48,7 +48,8 @@ inline constexpr std::array<CommandOption, 13> kCommandOptions = {{
      "character level, for the experience between them"},
     {"levels", "", "", OptionAction::Levels,
      "after the figures, list every counted level of each range: its amount, the running "
-     "total and its time"},
+     "total and its time; with --json, as \"levels\", as in --batch for a request with "
+     "\"levels\": true"},
     {"json", "", "", OptionAction::Json, "print one JSON object instead of one line a figure"},
     {"batch", "", "", OptionAction::Batch,
      "answer JSON requests, one a line, from standard input, with one JSON line each"},
