@@ -15,7 +15,7 @@ bool EndExceeds(const CalculationRequest& request, Range range, double limit) {
 // Every close-combat row in turn, then distance fighting: the first end
 // above the limit, or none.
 std::optional<std::string_view> SkillEndAbove(const CalculationRequest& request, double limit) {
-    for (const Range range : {Range::Fist, Range::Sword, Range::Shielding, Range::Distance}) {
+    for (const Range range : kSkillRanges) {
         if (EndExceeds(request, range, limit)) {
             return kRanges[range].end.field;
         }

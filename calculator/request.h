@@ -90,6 +90,11 @@ static_assert(InEnumOrder(kRanges, &RequestRange::range));
 inline constexpr std::array<Range, 3> kCloseCombatRanges = {Range::Fist, Range::Sword,
                                                             Range::Shielding};
 
+// The ranges of a skill, whose ends share the skill limits: close combat,
+// then distance fighting.
+inline constexpr std::array<Range, 4> kSkillRanges = {Range::Fist, Range::Sword, Range::Shielding,
+                                                      Range::Distance};
+
 // The object name of a window control in the form and the page:
 // "SkillStart(1)" is SkillStart_1.
 inline std::string ControlObjectName(std::string_view control) {

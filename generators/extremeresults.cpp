@@ -56,11 +56,11 @@ CalculationRequest HeaviestRequest(std::string_view vocation, bool promotionNo,
     request.vocation = vocation;
     request.promotionNo = promotionNo;
     request.ranges[Range::Magic].start = magicStart;
-    for (const Range range : {Range::Fist, Range::Sword, Range::Shielding, Range::Distance}) {
+    for (const Range range : kSkillRanges) {
         request.ranges[range].start = skillStart;
     }
     RaiseToLimit(request, request.ranges[Range::Magic].end, 99);
-    for (const Range range : {Range::Fist, Range::Sword, Range::Shielding, Range::Distance}) {
+    for (const Range range : kSkillRanges) {
         RaiseToLimit(request, request.ranges[range].end, 150);
     }
     return request;
