@@ -391,8 +391,9 @@ for percent in 100 150; do
         if [[ $way == click ]]; then
             xlogo >/dev/null 2>&1 &
             other=$!
-            sleep 1
-            xdotool search --sync --name '^xlogo$' windowactivate --sync >/dev/null 2>&1 || true
+            timeout 10 xdotool search --sync --name '^xlogo$' windowactivate --sync >/dev/null 2>&1 || true
+            focused=$(xdotool getwindowfocus getwindowname 2>/dev/null || true)
+            [[ $focused == xlogo ]] || fail "at $percent %, another window could not take the keyboard ($focused has it)"
             xdotool mousemove --window "$(startup_window)" 20 20 click 1
             sleep 1
         fi
