@@ -3,11 +3,9 @@
 #include "power/bitcast.h"
 
 #include <algorithm>
+#include <bit>
 #include <cfloat>
-#include <clocale>
 #include <cstdint>
-#include <cstdlib>
-#include <locale.h>
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,36 +18,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-#ifdef _WIN32
-// Windows has no uselocale; its strtod takes a locale of its own instead.
-double StrtodInTheCLocale(const char* text) {
-    static const _locale_t c = _create_locale(LC_NUMERIC, "C");
-    return _strtod_l(text, nullptr, c);
-}
-#else
-// The "C" locale for this thread while it lives, whatever the program set,
-// so that the point is the decimal point.
-class CLocaleScope {
-public:
-    CLocaleScope() : m_previous(uselocale(CLocale())) {}
-    ~CLocaleScope() { uselocale(m_previous); }
-    CLocaleScope(const CLocaleScope&) = delete;
-    CLocaleScope& operator=(const CLocaleScope&) = delete;
-
-private:
-    static locale_t CLocale() {
-        static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-        return c;
-    }
-    locale_t m_previous;
-};
-
-double StrtodInTheCLocale(const char* text) {
-    const CLocaleScope scope;
-    return std::strtod(text, nullptr);
-}
-#endif
-
 // The value of a number of at most 15 significant digits scaled by at most
 // 10^22, in one multiplication or division of two exactly held doubles, so
 // correctly rounded (Clinger's fast path) where doubles are worked out as
@@ -58,7 +26,7 @@ double StrtodInTheCLocale(const char* text) {
 std::optional<double> QuickValue(const char* first, const char* last) {
 #if !defined(FLT_EVAL_METHOD) || FLT_EVAL_METHOD != 0
     // Where doubles are worked out wider (x87), the one operation rounds
-    // twice; strtod takes all of them.
+    // twice; the exact comparison takes all of them.
     (void)first;
     (void)last;
     return std::nullopt;
@@ -262,6 +230,68 @@ int CompareWithMidpointAbove(const Decimal& decimal, const Limbs& significand, s
     return Compare(std::move(left), std::move(right));
 }
 
+// The high and low halves of the 128-bit product, from 32-bit halves so
+// that every build has it (32-bit ones have no 128-bit integers).
+std::pair<std::uint64_t, std::uint64_t> Multiply(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t kLow32 = 0xFFFF'FFFF;
+    const std::uint64_t lowLow = (a & kLow32) * (b & kLow32);
+    const std::uint64_t highLow = (a >> 32) * (b & kLow32) + (lowLow >> 32);
+    const std::uint64_t lowHigh = (a & kLow32) * (b >> 32) + (highLow & kLow32);
+    const std::uint64_t high = (a >> 32) * (b >> 32) + (highLow >> 32) + (lowHigh >> 32);
+    return {high, (lowHigh << 32) | (lowLow & kLow32)};
+}
+
+// The bits of a nonnegative double next to the decimal number, whose
+// exponent is within the range FromChars lets through, in integer
+// arithmetic alone: the same on every build, and without the C library's
+// strtod, whose 128-bit floating point would be a tenth of the WebAssembly
+// module.
+// The number's first 19 significant digits, cut after them (off by less
+// than 10^-18 of it), are multiplied by ten, or by a 64-bit 0.1 (too large
+// by 2^-66 of itself), once for each power of ten; after each product only
+// its 64 leading bits are kept, which cuts off less than 2^-63 of it. So
+// even the 342 products of the smallest numbers stray by less than 2^-54.3
+// of the number, under half a unit in the last place, and rounding to 53
+// bits adds at most another half: the exact comparison then takes a step,
+// or two where the number is next to a power of two.
+std::uint64_t NearbyBits(const Decimal& decimal) {
+    const std::size_t taken = std::min<std::size_t>(decimal.digits.size(), 19);
+    std::uint64_t significand = 0;
+    for (std::size_t i = 0; i < taken; ++i) {
+        significand = significand * 10 + static_cast<std::uint64_t>(decimal.digits[i] - '0');
+    }
+    // The number is about significand 2^twos, the significand's top bit set.
+    const int leadingZeros = std::countl_zero(significand);
+    significand <<= leadingZeros;
+    std::int64_t twos = -leadingZeros;
+    constexpr std::uint64_t kTen = 0xA000'0000'0000'0000;   // 10 2^-60
+    constexpr std::uint64_t kTenth = 0xCCCC'CCCC'CCCC'CCCD; // about 0.1 2^67
+    const std::int64_t tens = decimal.exponent - static_cast<std::int64_t>(taken);
+    for (std::int64_t i = 0; i < (tens < 0 ? -tens : tens); ++i) {
+        const auto [high, low] = Multiply(significand, tens < 0 ? kTenth : kTen);
+        // Both factors have their top bit set, so the product has one of its
+        // top two set.
+        const int shift = std::countl_zero(high);
+        significand = shift == 0 ? high : (high << shift) | (low >> (64 - shift));
+        twos += (tens < 0 ? -67 : -60) + 64 - shift;
+    }
+    // Rounded to 53 bits, or to fewer below the least normal double: the
+    // biased exponent's field is one less than that of 2^52 times the
+    // double's, so that a 53-bit significand's top bit, or a rounding carried
+    // into it, adds the one.
+    const std::int64_t biased = twos + 63 + 1023;
+    if (biased >= 2047) {
+        return kInfinityBits;
+    }
+    const std::int64_t dropped = 11 + std::max<std::int64_t>(1 - biased, 0);
+    if (dropped >= 64) {
+        return 0;
+    }
+    const std::uint64_t rounded = (significand >> dropped) + ((significand >> (dropped - 1)) & 1);
+    const std::uint64_t field = static_cast<std::uint64_t>(std::max<std::int64_t>(biased - 1, 0));
+    return (field << 52) + rounded;
+}
+
 // The bits of the nonnegative double nearest the decimal number, ties to
 // even (infinity or zero when out of range), starting from a guess and
 // stepping to the neighbour on the number's side of each midpoint: the
@@ -338,12 +368,7 @@ std::from_chars_result FromChars(const char* first, const char* last, double& va
     if (decimal.exponent <= -324 || decimal.exponent >= 310) {
         return {p, std::errc::result_out_of_range};
     }
-    // The C library's strtod gives the guess: some round the last bit of
-    // long texts wrongly (toward zero for negative ones), so it is only
-    // where the exact comparison starts.
-    const std::string magnitude = "0." + decimal.digits + "e" + std::to_string(decimal.exponent);
-    const std::uint64_t bits =
-        RoundedBits(decimal, BitCast<std::uint64_t>(StrtodInTheCLocale(magnitude.c_str())));
+    const std::uint64_t bits = RoundedBits(decimal, NearbyBits(decimal));
     if (bits == 0 || bits == kInfinityBits) {
         return {p, std::errc::result_out_of_range};
     }
