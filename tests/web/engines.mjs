@@ -357,8 +357,23 @@ async function webDriverTab(command, session, address, scale) {
       }
     }
   }
+  // On a busy machine WebKitWebDriver now and then refuses a key action
+  // with an "unknown error" and no message, and the same action a moment
+  // later goes through. Were the refused keys delivered after all, the
+  // case would see them twice and fail on that, so a retry hides no fault
+  // of the page. Any other error, or the same one again, fails the case.
   async function keys(actions) {
-    await command('POST', at('/actions'), {actions: [{type: 'key', id: 'keyboard', actions}]});
+    const body = {actions: [{type: 'key', id: 'keyboard', actions}]};
+    try {
+      await command('POST', at('/actions'), body);
+    } catch (error) {
+      if (error.code !== 'unknown error' || !/: $/.test(error.message)) {
+        throw error;
+      }
+      await command('DELETE', at('/actions'));
+      await new Promise((resolve) => setTimeout(resolve, 250));
+      await command('POST', at('/actions'), body);
+    }
   }
   const evaluate = async (fn, ...args) => command('POST', at('/execute/async'), {
     script: `const done = arguments[arguments.length - 1];
