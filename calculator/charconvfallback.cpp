@@ -93,9 +93,11 @@ struct Decimal {
 // whole number, and rounds as it does: texts of any length take the same
 // bounded work.
 constexpr std::size_t kKeptDigits = 800;
-// Exponents past these are out of every double's reach whatever the digits;
-// clamping there keeps the sums of any text's exponent in range.
-constexpr std::int64_t kExponentClamp = 1'000'000;
+// Exponents past these are out of every double's reach whatever the digits,
+// even those of a text as long as memory holds, whose digits before the
+// point, or zeros after it, may bring an exponent nearly as large back into
+// range; clamping there keeps the sums of any text's exponent in range.
+constexpr std::int64_t kExponentClamp = 1'000'000'000'000'000;
 
 // [first, last) is a nonzero number in the grammar FromChars accepts.
 Decimal ReadDecimal(const char* first, const char* last) {

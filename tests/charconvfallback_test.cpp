@@ -317,6 +317,29 @@ TEST(CharconvFallbackTest, AgreesWithMpfrOnLongTexts) {
     }
 }
 
+// A million digits before the point, or zeros after it, take as large an
+// exponent back into range, and no larger one.
+TEST(CharconvFallbackTest, AddsTheExponentOfAMillionDigitsExactly) {
+    const std::string ones = "1" + std::string(1'000'100, '0');        // 10^1000100
+    const std::string tiny = "0." + std::string(1'000'050, '0') + "1"; // 10^-1000051
+    struct Case {
+        std::string text;
+        double value;
+    };
+    const Case cases[] = {
+        {ones + "e-1000050", 1e50},
+        {ones + "e-99999999", kUnderflow},
+        {ones + "e-99999999999999999999", kUnderflow},
+        {tiny + "e1000100", 1e49},
+        {tiny + "e99999999", kOverflow},
+        {tiny + "e99999999999999999999", kOverflow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(c.text.size() - 25));
+        ExpectParsed(c.text, c.value);
+    }
+}
+
 TEST(CharconvFallbackTest, BitCastKeepsTheBits) {
     EXPECT_EQ(BitCastByCopy<double>(std::uint64_t{1035} << 52), 4096.0);
     EXPECT_EQ(BitCastByCopy<std::uint64_t>(-0.0), std::uint64_t{1} << 63);
