@@ -14,6 +14,25 @@ const TIMES = [['seconds', 'Time', 'Seconds'], ['minSeconds', 'Minimum time', 'M
 const SVG = 'http://www.w3.org/2000/svg';
 
 let view = null;
+// The plan's view, once asked for: made once, however many plans open
+// while its styles are on their way.
+let viewMade = null;
+// The latest plan asked for; an earlier one still on its way gives way.
+let opening = 0;
+
+// A stretch of work on a slow phone ends here, so that the page answers
+// between the module's answer, the styles' arrival and the first rows.
+const nextTask = () => new Promise((done) => setTimeout(done));
+// After the next frame, in which the browser styles the page anew for the
+// plan's newly arrived styles; a hidden page, which draws no frames, waits
+// no longer than a moment.
+const nextFrame = () => new Promise((done) => {
+  const timer = setTimeout(done, 100);
+  requestAnimationFrame(() => setTimeout(() => {
+    clearTimeout(timer);
+    done();
+  }));
+});
 
 // The answer with the plan's figures kept as the text the calculator wrote
 // them in: its totals run to 64 bits, past what a JavaScript number holds
@@ -86,6 +105,7 @@ function stylesheet() {
 
 async function makeView(page) {
   await stylesheet();
+  await nextFrame();
   const dialog = element('dialog', {id: 'Planform', class: 'window plan', 'aria-labelledby': 'Planform-title'});
   const caption = element('div', {class: 'caption'});
   const close = element('button', {type: 'button', class: 'close', id: 'PlanClose', 'aria-label': 'Close'}, '\u2715');
@@ -143,7 +163,22 @@ function niceStep(top, count) {
   return [1, 2, 5, 10].map((factor) => factor * power).find((step) => step >= rough) ?? rough;
 }
 
-const compact = new Intl.NumberFormat('en', {notation: 'compact', maximumFractionDigits: 1});
+// An axis label as English writes a large number short: 950, 1.5K, 12M,
+// at most one decimal. Written out rather than asked of Intl, whose compact
+// formatter takes over 100 ms to make on a slow phone.
+const SHORT_UNITS = ['', 'K', 'M', 'B', 'T'];
+function compactText(value) {
+  const tenths = (number) => Math.round(number * 10) / 10;
+  let unit = 0;
+  let scaled = value;
+  while (unit < SHORT_UNITS.length - 1 && Math.abs(tenths(scaled)) >= 1000) {
+    scaled /= 1000;
+    ++unit;
+  }
+  const text = String(tenths(scaled));
+  // Past 9999 of the largest unit, its thousands are grouped: 12,000T.
+  return `${Math.abs(scaled) >= 10000 ? text.replace(/\B(?=(\d{3})+(?!\d))/g, ',') : text}${SHORT_UNITS[unit]}`;
+}
 
 // Half as tall as wide, within 11 and 18 lines of text.
 function chartHeight(area) {
@@ -174,7 +209,7 @@ function drawChart(shown) {
   const totalTicks = ticks(totalTop, totalStep);
   // Room for the widest label on each side, at about 0.6 of the labels'
   // size a character (they are three quarters of the page's).
-  const labelWidth = (values) => Math.max(...values.map((value) => compact.format(value).length)) * 0.45 * em;
+  const labelWidth = (values) => Math.max(...values.map((value) => compactText(value).length)) * 0.45 * em;
   const left = labelWidth(amountTicks) + 0.5 * em;
   const right = labelWidth(totalTicks) + 0.5 * em;
   const top = 0.8 * em;
@@ -226,11 +261,11 @@ function drawChart(shown) {
     svg.append(made);
   };
   for (const value of amountTicks) {
-    label(compact.format(value), {x: round(left - 0.3 * em), y: round(yAmount(value)), class: 'amount-axis',
+    label(compactText(value), {x: round(left - 0.3 * em), y: round(yAmount(value)), class: 'amount-axis',
       'text-anchor': 'end', 'dominant-baseline': 'middle'});
   }
   for (const value of totalTicks) {
-    label(compact.format(value), {x: round(left + plotWidth + 0.3 * em), y: round(yTotal(value)), class: 'total-axis',
+    label(compactText(value), {x: round(left + plotWidth + 0.3 * em), y: round(yTotal(value)), class: 'total-axis',
       'dominant-baseline': 'middle'});
   }
   // The levels along the bottom, a round step apart, as many as fit: at
@@ -291,6 +326,14 @@ function fillTable(shown, option) {
 // calculation shows it, unless told says it was shown already. One with levels may also carry the calculation's general
 // error, which its 32 bits end in where the plan's 64 do not.
 export async function openPlan(page, option, told = false) {
+  const mine = ++opening;
+  // The styles are fetched while the module answers; a refusal, which
+  // needs no view, does not wait for them.
+  viewMade ??= makeView(page);
+  await nextTask();
+  if (mine !== opening) {
+    return;
+  }
   let answer = null;
   try {
     answer = parseAnswer(page.calls().answer(page.request({levels: true})) ?? 'null');
@@ -305,7 +348,12 @@ export async function openPlan(page, option, told = false) {
     return;
   }
   const returnTo = document.activeElement;
-  view ??= await makeView(page);
+  view = await viewMade;
+  // The rows, the table and the chart each in a task of their own.
+  await nextTask();
+  if (mine !== opening) {
+    return;
+  }
   const rows = answer.levels.filter((row) => row.range === option);
   const {start, end} = page.calls().fields.ranges.find((range) => range.option === option);
   // The range's name as its button says it: "Level by level: Fist fighting".
