@@ -144,10 +144,14 @@ session-check: build
 
 # The web edition's pictures in docs/: desktop and phone widths, light and
 # dark, taken by the browser tests' screenshot cases; those at 200 % text
-# from Firefox, whose text size is a preference of its own.
+# from Firefox, whose text size is a preference of its own, and the desktop
+# as Firefox and WebKitGTK draw it.
 web-screenshots: web
 	@TALLYVANE_SCREENSHOTS=docs node --test --test-name-pattern='^web-' tests/web/browser.test.mjs >/dev/null
 	@TALLYVANE_ENGINE=firefox node --test --test-name-pattern='^web-screenshots' tests/web/engines.test.mjs >/dev/null
+	@TALLYVANE_ENGINE=webkit node --test --test-name-pattern='^web-screenshots' tests/web/engines.test.mjs >/dev/null
+	@cp build/web-screenshots/web-firefox-desktop.png docs/web-firefox.png
+	@cp build/web-screenshots/web-webkit-desktop.png docs/web-webkit.png
 	@cp build/web-screenshots/web-firefox-phone-text200.png docs/web-text200.png
 	@cp build/web-screenshots/web-firefox-plan-levels-text200.png docs/web-plan-levels-text200.png
 	@ls docs/web-*.png
