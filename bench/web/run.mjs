@@ -221,8 +221,8 @@ try {
       `longest busy stretch ${busy(first)} ms`);
     console.log(`  opened again:                      ${time(again)} ms, every row ${time(again, 'all')} ms; ` +
       `longest busy stretch ${busy(again)} ms`);
-    console.log('  (target: no stall to see, no busy stretch over 100 ms once its script is there)');
-    failed ||= median(again.map((entry) => entry.longest)) > 100;
+    console.log('  (target: no stall to see, no busy stretch over 100 ms, the first opening\'s included)');
+    failed ||= [first, again].some((list) => median(list.map((entry) => entry.longest)) > 100);
   }
 
   // First paint of the start-up card against a bare page with the same
