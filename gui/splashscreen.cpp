@@ -7,6 +7,7 @@
 #include "startmarks.h"
 #include "startupwindowflags.h"
 #include "ui_splashscreen.h"
+#include "windowplace.h"
 #include "windowsetup.h"
 
 #include <QGuiApplication>
@@ -91,6 +92,9 @@ void SplashScreen::paintEvent(QPaintEvent*) {
                 // Now that it is on the screen, so that Enter presses OK at
                 // once.
                 TakeForeground(this);
+                // Placed by now: a frame is moved into place before it is
+                // mapped, and this is drawn only once it shows.
+                TakePlaceFromWindowSystem(this);
                 ShowProgramIcon(this);
                 Calculator();
             },

@@ -9,7 +9,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config make
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev libqt6svg6 fonts-dejavu-core fonts-liberation2
+    qt6-base-dev qt6-base-dev-tools libxcb1-dev qt6-svg-dev libqt6svg6 fonts-dejavu-core fonts-liberation2
     libmpfr-dev libgmp-dev
     libgtest-dev libgmock-dev nlohmann-json3-dev
     clang-format locales desktop-file-utils appstream file

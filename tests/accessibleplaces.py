@@ -14,6 +14,20 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 TITLE = "Tallyvane 1.0"
+# Each wait ends at the first sign that what it waits for holds; the
+# deadlines are for a slow machine under load (a sanitizer build with every
+# core busy), and within the test's own time limit.
+DEADLINE = 15
+
+
+def wait_for(condition):
+    """The first true value of condition() before the deadline, or None."""
+    end = time.monotonic() + DEADLINE
+    while True:
+        value = condition()
+        if value or time.monotonic() > end:
+            return value or None
+        time.sleep(0.1)
 
 
 def find(accessible, role, name):
@@ -47,7 +61,8 @@ def startup_window():
 
 def x_geometry():
     """Where X shows the window: its top left on the screen and its size."""
-    for _ in range(150):
+    end = time.monotonic() + DEADLINE
+    while True:
         shown = []
         tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
         for line in tree.splitlines():
@@ -64,6 +79,8 @@ def x_geometry():
                     "Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")))
         if len(shown) == 1:
             return shown[0]
+        if time.monotonic() > end:
+            break
         time.sleep(0.1)
     print(tree)
     raise SystemExit(f"accessibleplaces: {len(shown)} windows titled {TITLE} on the X screen")
@@ -74,17 +91,24 @@ def extents(accessible):
     return (box.x, box.y, box.width, box.height)
 
 
+def inside(button, shown):
+    x, y, width, height = button
+    return (shown[0] <= x and x + width <= shown[0] + shown[2] and shown[1] <= y
+            and y + height <= shown[1] + shown[3] and width > 0 and height > 0)
+
+
 def main():
-    window = ok = None
-    for _ in range(100):
-        window, ok = startup_window()
-        if window is not None:
-            break
-        time.sleep(0.1)
-    if window is None:
-        print("accessibleplaces: no start-up window with OK on the accessibility bus")
+    found = wait_for(lambda: (lambda window, ok: window is not None and (window, ok))(
+        *startup_window()))
+    if found is None:
+        print(f"accessibleplaces: no showing start-up window with OK on the accessibility bus "
+              f"within {DEADLINE} s")
         return 1
+    window, ok = found
     shown = x_geometry()
+    # The program tells where the window is once the window manager has
+    # placed it and it shows: read until it does, or the deadline passes.
+    wait_for(lambda: extents(window) == shown and inside(extents(ok), shown))
     accessible = extents(window)
     button = extents(ok)
     print(f"start-up window: X shows {shown}, AT-SPI says {accessible}; OK at {button}")
@@ -92,19 +116,14 @@ def main():
     if accessible != shown:
         print("FAILED: the window's AT-SPI extents are not where X shows it")
         failed = True
-    x, y, width, height = button
-    if not (shown[0] <= x and x + width <= shown[0] + shown[2] and shown[1] <= y
-            and y + height <= shown[1] + shown[3] and width > 0 and height > 0):
+    if not inside(button, shown):
         print("FAILED: OK's AT-SPI extents are not inside the window X shows")
         failed = True
     # As a tool clicks what it has read: at the middle of the extents.
+    x, y, width, height = button
     subprocess.run(["xdotool", "mousemove", str(x + width // 2), str(y + height // 2), "click", "1"],
                    check=True)
-    for _ in range(50):
-        if startup_window()[0] is None:
-            break
-        time.sleep(0.1)
-    else:
+    if wait_for(lambda: startup_window()[0] is None) is None:
         print("FAILED: a click at the middle of OK's extents did not press it")
         failed = True
     return 1 if failed else 0
