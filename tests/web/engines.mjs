@@ -421,6 +421,17 @@ async function webDriverTab(command, session, address, scale) {
     async setViewport(viewport) {
       const {width, height} = {...DESKTOP, ...viewport};
       await command('POST', at('/window/rect'), {width, height});
+      // The driver answers before the page has laid out at the new size,
+      // which on a slow machine it does a moment later: a page measured in
+      // between is measured at the old one.
+      const deadline = Date.now() + 10000;
+      let size;
+      while ((size = await evaluate(() => [innerWidth, innerHeight]))[0] !== width || size[1] !== height) {
+        if (Date.now() > deadline) {
+          throw new Error(`the page is ${size.join(' × ')} px, not ${width} × ${height} px, 10 s after resizing`);
+        }
+        await new Promise((resolve) => setTimeout(resolve, 20));
+      }
     },
     async addScript(source) {
       await command('POST', at('/execute/sync'), {script: source, args: []});
