@@ -17,6 +17,14 @@ endif()
 include(CheckPIESupported)
 check_pie_supported(LANGUAGES CXX)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+# Qt's libraries bind their own symbols, so the code that calls them must be
+# position-independent as a library's is (-fPIC, which Qt's targets add to
+# their users' compile lines), not as an executable's: PIE code takes the
+# address of Qt's functions and data as the executable's own, and the
+# program crashes in QApplication's constructor. With link-time optimisation
+# the code is generated at the link, so the link line must say -fPIC too; an
+# executable of PIC code linked with -pie is still position-independent.
+set(CMAKE_CXX_LINK_OPTIONS_PIE -fPIC -pie)
 
 # The fortified functions need the optimiser's object sizes, so not in a
 # debug build; a level the compiler would pick by itself is replaced.

@@ -47,6 +47,9 @@ function need(ok, what) {
         need(/ -Wl,[^ ]*-z,relro/, "-Wl,-z,relro")
         need(/ -Wl,[^ ]*-z,now/, "-Wl,-z,now")
         need(/ -shared / || / -pie /, "-pie")
+        # Code for Qt generated at the link as an executable'"'"'s (-fPIE) takes
+        # Qt'"'"'s own addresses for copies of its own and crashes at start.
+        if (/libQt6/) need(last("^-f(no-)?(pie|PIE|pic|PIC)$") == "-fPIC", "-fPIC on a link with Qt")
     }
     need(last("^-f(no-)?stack-protector") ~ /^-fstack-protector-(strong|all)$/, "-fstack-protector-strong")
     need(last("^-f(no-)?stack-clash-protection$") == "-fstack-clash-protection", "-fstack-clash-protection")
