@@ -349,25 +349,33 @@ install_round() {
 install_round CurrentUser "$user_key"
 install_round AllUsers "$machine_key"
 
-step "Installer: Enter presses OK in the start-up window, with no click"
-install /CurrentUser || fail "the installer failed"
-folder=$(installed_folder "$user_key")
-if start_program "$folder"; then
-    # It takes the foreground once its picture is drawn, a moment after it
-    # appears.
+# The start-up window takes the foreground once its picture is drawn, a
+# moment after it appears: the top windows then, in $before.
+wait_for_foreground() {
     for _ in $(seq 50); do
         before=$(top_windows)
         [[ $before == *foreground ]] && break
         sleep 0.2
     done
-    echo "start-up window: $before"
-    [[ $before == *foreground ]] || fail "the start-up window is not in the foreground"
+}
+# Enter, then the top windows once they differ from $before, in $after.
+press_enter() {
     xdotool key Return
     for _ in $(seq 50); do
         after=$(top_windows)
         [[ -n $after && $after != "$before" ]] && break
         sleep 0.2
     done
+}
+
+step "Installer: Enter presses OK in the start-up window, with no click"
+install /CurrentUser || fail "the installer failed"
+folder=$(installed_folder "$user_key")
+if start_program "$folder"; then
+    wait_for_foreground
+    echo "start-up window: $before"
+    [[ $before == *foreground ]] || fail "the start-up window is not in the foreground"
+    press_enter
     echo "after Enter: $after"
     [[ -n $after && $after != "$before" ]] || fail "Enter did not press OK"
     stop_program
@@ -383,11 +391,7 @@ for percent in 100 150; do
     set_scale $percent
     for way in launch click; do
         start_program "$folder" || continue
-        for _ in $(seq 50); do
-            before=$(top_windows)
-            [[ $before == *foreground ]] && break
-            sleep 0.2
-        done
+        wait_for_foreground
         if [[ $way == click ]]; then
             xlogo >/dev/null 2>&1 &
             other=$!
@@ -397,12 +401,7 @@ for percent in 100 150; do
             xdotool mousemove --window "$(startup_window)" 20 20 click 1
             sleep 1
         fi
-        xdotool key Return
-        for _ in $(seq 50); do
-            after=$(top_windows)
-            [[ -n $after && $after != "$before" ]] && break
-            sleep 0.2
-        done
+        press_enter
         echo "$percent %, $way: start-up window $before; after Enter $after"
         [[ -n $after && $after != "$before" ]] || fail "at $percent %, Enter did not press OK after the $way"
         [[ $way != click ]] || kill "$other" 2>/dev/null || true
